@@ -1,0 +1,5 @@
+#include "annotate/annotation_list.h"
+
+void clear_annotations() {}
+void print_annotations() {}
+void free_annotations() {}

@@ -1,0 +1,3 @@
+#include "annotate/text_events.h"
+
+void note_text_event(uint8_t, unsigned char *, uint32_t) {}

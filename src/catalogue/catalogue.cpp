@@ -1,0 +1,55 @@
+#include "catalogue/catalogue.h"
+
+#include "annotate/annotation_list.h"
+#include "annotate/drum_usage.h"
+#include "catalogue/file_summary.h"
+#include "catalogue/listing.h"
+#include "catalogue/options.h"
+#include "catalogue/output.h"
+#include "platform/dir_search.h"
+#include "smf/midi_scanner.h"
+
+file_summary_record file_summary;
+std::string arg_drive;
+std::string arg_dir;
+
+namespace {
+
+dir_match match;
+
+// Scans one match and prints what the options ask for.
+void catalogue_file()
+{
+    file_summary.file_name.swap(match.name);
+    file_summary.file_size = match.size;
+    clear_annotations();
+    int result = scan_midi_file();
+    bool shown = !(options.opt_valid_only && result == 1);
+    if (shown) {
+        print_listing_line();
+        print_annotations();
+    }
+    free_annotations();
+    if (shown && options.opt_drums) print_drum_report();
+}
+
+void catalogue_argument(const char *arg)
+{
+    split_argument(arg, arg_drive, arg_dir);
+    for (bool found = find_first_match(arg, match); found;
+         found = find_next_match(match))
+        catalogue_file();
+}
+
+} // namespace
+
+int run_quivern(int argc, char **argv)
+{
+    init_output();
+    print_banner();
+    reset_options();
+    int first = scan_options(argc, argv);
+    if (options.opt_header) print_header();
+    for (int i = first; i < argc; ++i) catalogue_argument(argv[i]);
+    return finish_output();
+}

@@ -1,0 +1,92 @@
+#include "catalogue/output.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(_WIN32)
+#include <io.h>
+#define quivern_isatty _isatty
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#define quivern_isatty isatty
+#endif
+
+bool output_is_terminal = false;
+
+namespace {
+char output_buffer[1 << 16];
+}
+
+namespace {
+
+// A standard descriptor that was closed is filled with /dev/null opened
+// for reading only, so that no file the run opens takes its number, and a
+// write to a closed standard output still fails, as it must.
+void fill_closed_descriptors()
+{
+#if !defined(_WIN32)
+    for (int fd = 0; fd <= 2; ++fd)
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF)
+            if (open("/dev/null", O_RDONLY) < 0) return;
+#endif
+}
+
+} // namespace
+
+void init_output()
+{
+    fill_closed_descriptors();
+#if defined(SIGPIPE)
+    // A reader that closes the pipe early ends the run, as for any filter.
+    std::signal(SIGPIPE, SIG_DFL);
+#endif
+    output_is_terminal = quivern_isatty(1) != 0;
+    if (!output_is_terminal)
+        std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
+}
+
+void write_failed(int error)
+{
+    std::fprintf(stderr, "quivern: write error: %s\n", std::strerror(error));
+    std::exit(2);
+}
+
+void out_printf(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    errno = 0;
+    int n = std::vprintf(format, args);
+    int error = errno;
+    va_end(args);
+    if (n < 0) write_failed(error ? error : EIO);
+}
+
+namespace {
+bool is_control(unsigned char c) { return c < 0x20 || c == 0x7F; }
+}
+
+const char *shown_text(const char *text, std::string &scratch)
+{
+    if (!output_is_terminal) return text;
+    const char *p = text;
+    while (*p && !is_control(static_cast<unsigned char>(*p))) ++p;
+    if (!*p) return text;
+    scratch.assign(text);
+    for (char &c : scratch)
+        if (is_control(static_cast<unsigned char>(c))) c = '?';
+    return scratch.c_str();
+}
+
+int finish_output()
+{
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        write_failed(errno ? errno : EIO);
+    return 0;
+}

@@ -1,0 +1,50 @@
+#include "catalogue/formatters.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+struct size_case {
+    uint64_t size;
+    const char *text;
+};
+
+TEST(FormatFileSize, RightAlignedWithThousandsComma)
+{
+    const size_case cases[] = {
+        {0, "      0"},          {7, "      7"},          {999, "    999"},
+        {1000, "  1,000"},       {12345, " 12,345"},       {99999, " 99,999"},
+        {100000, "100,000"},     {999999, "999,999"},      {1000000, "999,999"},
+        {UINT32_MAX, "999,999"}, {uint64_t(1) << 40, "999,999"},
+    };
+    for (const size_case &c : cases) {
+        char out[8];
+        format_file_size(c.size, out);
+        EXPECT_EQ(std::string(out), c.text) << "size " << c.size;
+    }
+}
+
+struct time_case {
+    uint32_t usec;
+    const char *text;
+};
+
+TEST(FormatPlayTime, MinutesAndSecondsTruncated)
+{
+    const time_case cases[] = {
+        {0, " 0:00"},           {999999, " 0:00"},       {1000000, " 0:01"},
+        {1998720, " 0:01"},     {59999999, " 0:59"},     {60000000, " 1:00"},
+        {65500000, " 1:05"},    {600000000, "10:00"},    {754000000, "12:34"},
+        {3599000000u, "59:59"}, {UINT32_MAX, "71:34"},
+    };
+    for (const time_case &c : cases) {
+        char out[6];
+        format_play_time(c.usec, out);
+        EXPECT_EQ(std::string(out), c.text) << "usec " << c.usec;
+    }
+}
+
+} // namespace

@@ -1,0 +1,122 @@
+// The option scan, the usage text, the header and the listing filter.
+#include "support/e2e.h"
+#include "support/fixtures.h"
+
+namespace {
+
+using namespace midi;
+
+const std::string usage = std::string(banner) + usage_text;
+const bytes good = smf(0, 500, {end_of_track(1000)});
+const char good_line[] = "A        MID                   27 0  1  0:01 \n";
+const bytes refused = "RIFF....";
+const char refused_line[] = "BAD      MID                    8 -  0  0:00 ** unknown type\n";
+const bytes cut = smf(0, 500, {note_on(1000, 0x90, 60, 1) + end_of_track()}).substr(0, 27);
+const char cut_line[] = "CUT      MID                   27 0  1  0:01 ** unexpected end of file\n";
+const bytes unknown = smf(0, 500, {event(0, {0xF4}) + end_of_track(0)});
+const char unknown_line[] =
+    "UNK      MID                   28 0  1  0:00 ** unknown MIDI status 000017:f4\n";
+
+TEST(CommandLine, UsageErrors)
+{
+    const e2e_case cases[] = {
+        {"no arguments", {}, {}, "", usage, 1},
+        {"options only", {}, {"-t"}, "", usage, 1},
+        {"several option groups only", {}, {"-t", "-V", "-*"}, "", usage, 1},
+        {"unknown letter after valid ones", {{"A.MID", good}}, {"-tx", "A.MID"}, "", usage, 1},
+        {"double dash", {{"A.MID", good}}, {"--", "A.MID"}, "", usage, 1},
+        {"lone dash and no pattern", {}, {"-"}, "", usage, 1},
+        {"unknown option in a later group", {{"A.MID", good}}, {"-t", "-q", "A.MID"}, "", usage, 1},
+        {"digits 8 and 0 are no options", {{"A.MID", good}}, {"-8", "A.MID"}, "", usage, 1},
+    };
+    for (const e2e_case &c : cases) expect_case(c);
+}
+
+TEST(CommandLine, AcceptedOptions)
+{
+    const std::string listed = std::string(listing_header) + good_line;
+    const e2e_case cases[] = {
+        {"lone dash before the pattern", {{"A.MID", good}}, {"-", "A.MID"}, listed},
+        {"every option character", {{"A.MID", good}},
+         {"-1234567?+*tihv", "A.MID"}, good_line},
+        {"lower and upper case alike", {{"A.MID", good}}, {"-tV", "-Hi", "A.MID"}, good_line},
+        {"a dash after the first pattern is a pattern",
+         {{"A.MID", good}, {"-h", good}}, {"A.MID", "-h"},
+         listed + "-h                             27 0  1  0:01 \n"},
+        {"pattern that matches nothing", {}, {"NONE.MID"}, listing_header},
+        {"no header with -h", {{"A.MID", good}}, {"-h", "A.MID"}, good_line},
+        {"a pattern given twice", {{"A.MID", good}}, {"-h", "A.MID", "A.MID"},
+         std::string(good_line) + good_line},
+    };
+    for (const e2e_case &c : cases) expect_case(c);
+}
+
+TEST(CommandLine, ValidOnlyLeavesOutRefusedFiles)
+{
+    const std::vector<e2e_file> files = {
+        {"A.MID", good}, {"BAD.MID", refused}, {"CUT.MID", cut}, {"UNK.MID", unknown}};
+    const e2e_case cases[] = {
+        {"all listed", files, {"-h", "*"},
+         std::string(good_line) + refused_line + cut_line + unknown_line},
+        {"refused file left out", files, {"-hv", "*"},
+         std::string(good_line) + cut_line + unknown_line},
+        {"only a refused file", files, {"-v", "BAD.MID"}, listing_header},
+    };
+    for (const e2e_case &c : cases) expect_case(c);
+}
+
+TEST(Listing, TheThreeFileExample)
+{
+    e2e_case c = {
+        "header, rule and three files",
+        {{"JIG.MID",
+          sized_smf(12345, 1, 500, {end_of_track(65500), end_of_track(1000), end_of_track(0)})},
+         {"README.TXT", std::string(2048, 'r')},
+         {"SONATA.MID", sized_smf(1234567, 0, 500, {end_of_track(754000)})}},
+        {"JIG.MID", "README.TXT", "SONATA.MID"},
+        std::string(listing_header) +
+            "JIG      MID               12,345 1  3  1:05 \n"
+            "README   TXT                2,048 -  0  0:00 ** unknown type\n"
+            "SONATA   MID              999,999 0  1 12:34 \n"};
+    expect_case(c);
+}
+
+TEST(Listing, DisplayNamesAndWideColumns)
+{
+    std::string hundred = header(2, 100, 500);
+    for (int i = 0; i < 100; ++i) hundred += track(end_of_track(10));
+    const e2e_case cases[] = {
+        {"eight-character base", {{"ABCDEFGH.MID", good}}, {"-h", "ABCDEFGH.MID"},
+         "ABCDEFGH MID                   27 0  1  0:01 \n"},
+        {"no extension", {{"NOEXT", good}}, {"-h", "NOEXT"},
+         "NOEXT                          27 0  1  0:01 \n"},
+        {"long name shown whole", {{"test-2-tracks-type-0.mid", good}},
+         {"-h", "test-2-tracks-type-0.mid"},
+         "test-2-tracks-type-0.mid                 27 0  1  0:01 \n"},
+        {"leading dot", {{".hidden", good}}, {"-h", ".hidden"},
+         ".hidden                        27 0  1  0:01 \n"},
+        {"two dots", {{"a.b.c", good}}, {"-h", "a.b.c"},
+         "a        b.c                   27 0  1  0:01 \n"},
+        {"a hundred tracks widen the line", {{"H.MID", hundred}}, {"-h", "H.MID"},
+         "H        MID                1,214 2 100  0:01 \n"},
+    };
+    for (const e2e_case &c : cases) expect_case(c);
+}
+
+TEST(Listing, WindowBoundaries)
+{
+    // The End of Track event is the last byte of the file: no end-of-file
+    // message, whatever the window size.
+    const e2e_case cases[] = {
+        {"16384 bytes", {{"A.MID", sized_smf(16384, 0, 500, {end_of_track(1000)})}},
+         {"-h", "A.MID"}, "A        MID               16,384 0  1  0:01 \n"},
+        {"16385 bytes", {{"A.MID", sized_smf(16385, 0, 500, {end_of_track(1000)})}},
+         {"-h", "A.MID"}, "A        MID               16,385 0  1  0:01 \n"},
+        {"cut inside the End of Track at 16385 bytes",
+         {{"A.MID", sized_smf(16387, 0, 500, {end_of_track(1000)}).substr(0, 16385)}},
+         {"-h", "A.MID"}, "A        MID               16,385 0  1  0:01 ** unexpected end of file\n"},
+    };
+    for (const e2e_case &c : cases) expect_case(c);
+}
+
+} // namespace

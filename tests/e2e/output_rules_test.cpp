@@ -1,0 +1,67 @@
+// What reaches a terminal, and what happens when standard output fails.
+#include "support/e2e.h"
+#include "support/midi_builder.h"
+
+#include <csignal>
+
+namespace {
+
+using namespace midi;
+
+const bytes good = smf(0, 500, {end_of_track(1000)});
+
+run_result run_in(const temp_dir &dir, const std::vector<std::string> &args, stdout_kind out)
+{
+    run_options opts;
+    opts.cwd = dir.path();
+    opts.out = out;
+    return run_quivern(args, opts);
+}
+
+TEST(OutputRules, ControlBytesAreShownOnlyOnATerminal)
+{
+    temp_dir dir;
+    dir.write("A\x1b[2J\x7f.MID", good);
+    run_result piped = run_in(dir, {"-h", "A*"}, stdout_kind::pipe);
+    EXPECT_EQ(visible(piped.out), visible("A\x1b[2J\x7f   MID                   27 0  1  0:01 \n"));
+    run_result tty = run_in(dir, {"-h", "A*"}, stdout_kind::terminal);
+    EXPECT_EQ(visible(tty.out), visible("A?[2J?   MID                   27 0  1  0:01 \n"));
+    EXPECT_EQ(tty.status, 0);
+}
+
+TEST(OutputRules, FailedWritesEndWithStatusTwo)
+{
+    temp_dir dir;
+    dir.write("A.MID", good);
+    struct write_case {
+        const char *what;
+        stdout_kind kind;
+        std::vector<std::string> args;
+        std::string err;
+        int status;
+    };
+    const write_case cases[] = {
+        {"full device", stdout_kind::dev_full, {"A.MID"},
+         std::string(banner) + "quivern: write error: No space left on device\n", 2},
+        {"closed descriptor", stdout_kind::closed, {"A.MID"},
+         std::string(banner) + "quivern: write error: Bad file descriptor\n", 2},
+        {"closed with nothing to write", stdout_kind::closed, {"-h", "NONE"}, banner, 0},
+        {"full with nothing to write", stdout_kind::dev_full, {"-h", "NONE"}, banner, 0},
+    };
+    for (const write_case &c : cases) {
+        run_result r = run_in(dir, c.args, c.kind);
+        EXPECT_EQ(r.err, c.err) << c.what;
+        EXPECT_EQ(r.status, c.status) << c.what;
+    }
+}
+
+TEST(OutputRules, AReaderThatLeavesEarlyEndsTheRunBySigpipe)
+{
+    temp_dir dir;
+    dir.write("A.MID", good);
+    run_result r = run_in(dir, {"A.MID"}, stdout_kind::early_close);
+    EXPECT_EQ(r.signal, SIGPIPE);
+    EXPECT_EQ(r.err, banner);
+}
+
+} // namespace

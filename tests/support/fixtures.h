@@ -1,0 +1,21 @@
+// Whole files that several tests share.
+#ifndef QUIVERN_TESTS_FIXTURES_H
+#define QUIVERN_TESTS_FIXTURES_H
+
+#include "support/midi_builder.h"
+
+#include <cstddef>
+#include <initializer_list>
+
+namespace midi {
+
+// A file of exactly size bytes: the first track is padded at its start
+// with a system exclusive event, which adds no time.
+bytes sized_smf(size_t size, int format, int division, std::initializer_list<bytes> tracks);
+
+} // namespace midi
+
+// The usage text as it stands on standard error after the banner.
+extern const char usage_text[];
+
+#endif

@@ -1,0 +1,121 @@
+#include "support/run_quivern.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+const char banner[] = "Quivern v1.0 - Standard MIDI File cataloguer\n\n";
+const char listing_header[] =
+    "Filename                     Size F #T  Time Midi Name\n"
+    "----------------------------------------------------------------------------\n";
+
+namespace {
+
+// Opens the descriptor that the child's standard output will be, and the
+// one the parent reads it from (-1 when nothing is read).
+void open_stdout(stdout_kind kind, int &child_fd, int &parent_fd)
+{
+    child_fd = parent_fd = -1;
+    int fds[2];
+    switch (kind) {
+    case stdout_kind::pipe:
+    case stdout_kind::early_close:
+        if (pipe(fds) != 0) throw std::runtime_error("pipe");
+        parent_fd = fds[0];
+        child_fd = fds[1];
+        if (kind == stdout_kind::early_close) {
+            close(parent_fd);
+            parent_fd = -1;
+        }
+        break;
+    case stdout_kind::dev_full:
+        child_fd = open("/dev/full", O_WRONLY);
+        break;
+    case stdout_kind::closed:
+        break;
+    case stdout_kind::terminal: {
+        parent_fd = posix_openpt(O_RDWR | O_NOCTTY);
+        if (parent_fd < 0 || grantpt(parent_fd) || unlockpt(parent_fd))
+            throw std::runtime_error("pty");
+        child_fd = open(ptsname(parent_fd), O_RDWR | O_NOCTTY);
+        struct termios t;
+        tcgetattr(child_fd, &t);
+        cfmakeraw(&t);
+        tcsetattr(child_fd, TCSANOW, &t);
+        break;
+    }
+    }
+}
+
+// Reads both streams until both are closed (or, for a terminal, until the
+// child has exited and nothing more is buffered).
+void collect(int out_fd, int err_fd, pid_t pid, run_result &r, int &wstatus)
+{
+    bool exited = false;
+    char buf[65536];
+    while (out_fd >= 0 || err_fd >= 0) {
+        struct pollfd p[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+        int n = poll(p, 2, exited ? 0 : 100);
+        if (n < 0 && errno == EINTR) continue;
+        bool any = false;
+        for (int i = 0; i < 2; ++i) {
+            if (p[i].fd < 0 || !(p[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            ssize_t got = read(p[i].fd, buf, sizeof buf);
+            if (got > 0) {
+                (i == 0 ? r.out : r.err).append(buf, size_t(got));
+                any = true;
+            } else {
+                close(p[i].fd);
+                (i == 0 ? out_fd : err_fd) = -1;
+            }
+        }
+        if (!exited && waitpid(pid, &wstatus, WNOHANG) == pid) exited = true;
+        else if (exited && !any) break;   // a pty may never report hang-up
+    }
+    if (out_fd >= 0) close(out_fd);
+    if (err_fd >= 0) close(err_fd);
+    if (!exited) waitpid(pid, &wstatus, 0);
+}
+
+} // namespace
+
+run_result run_program(const std::string &binary, const std::vector<std::string> &args,
+                       const run_options &opts)
+{
+    int child_out, parent_out;
+    open_stdout(opts.out, child_out, parent_out);
+    int err_pipe[2];
+    if (pipe(err_pipe) != 0) throw std::runtime_error("pipe");
+    std::vector<char *> argv;
+    argv.push_back(const_cast<char *>(binary.c_str()));
+    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+
+    pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork");
+    if (pid == 0) {
+        int in = open("/dev/null", O_RDONLY);
+        dup2(in, 0);
+        if (child_out >= 0) dup2(child_out, 1); else close(1);
+        dup2(err_pipe[1], 2);
+        for (int fd = 3; fd < 256; ++fd) close(fd);
+        signal(SIGPIPE, SIG_DFL);
+        if (!opts.cwd.empty() && chdir(opts.cwd.c_str()) != 0) _exit(126);
+        execv(binary.c_str(), argv.data());
+        _exit(127);
+    }
+    if (child_out >= 0) close(child_out);
+    close(err_pipe[1]);
+    run_result r;
+    int wstatus = 0;
+    collect(parent_out, err_pipe[0], pid, r, wstatus);
+    if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
+    if (WIFSIGNALED(wstatus)) r.signal = WTERMSIG(wstatus);
+    return r;
+}
