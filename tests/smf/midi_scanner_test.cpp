@@ -30,9 +30,6 @@ void check(const scan_case &c)
     EXPECT_EQ(o.file_time_usec, c.time_usec) << c.what;
 }
 
-// Offset of the first event byte of the first track.
-const uint32_t first_event = 14 + 8;
-
 TEST(ScanMidiFile, RefusedHeaders)
 {
     const scan_case cases[] = {
