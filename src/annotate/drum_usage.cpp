@@ -1,5 +1,53 @@
 #include "annotate/drum_usage.h"
 
-void clear_drum_usage() {}
-void note_drum_hit(uint8_t) {}
-void print_drum_report() {}
+#include "catalogue/output.h"
+
+#include <cstring>
+
+uint8_t drum_usage[drum_kit_count][drum_note_count];
+int16_t drum_kit;
+
+namespace {
+
+constexpr int entries_per_row = 3;
+
+// Prints one entry of 25 characters, opening a new row when the current
+// one holds three entries already.
+void print_drum_entry(int kit, int note, int &free_places)
+{
+    if (free_places == 0) {
+        out_printf("\n  ");
+        free_places = entries_per_row - 1;
+    } else {
+        --free_places;
+    }
+    out_printf("%c%2d:%-20s ", drum_kit_letters[kit], note, drum_note_name(kit, note));
+}
+
+} // namespace
+
+void clear_drum_usage()
+{
+    std::memset(drum_usage, 0, sizeof drum_usage);
+    drum_kit = 0;
+}
+
+void note_drum_hit(uint8_t note)
+{
+    if (note >= first_drum_note && note <= last_drum_note)
+        drum_usage[drum_kit][note - first_drum_note] = 1;
+}
+
+// Entries run kit by kit and, within a kit, by rising note number, so a
+// note struck under two kits is shown twice.
+void print_drum_report()
+{
+    out_printf(" Drums Used (General Midi):\n  ");
+    int free_places = entries_per_row;
+    for (int kit = 0; kit < drum_kit_count; ++kit)
+        for (int note = first_drum_note; note <= last_drum_note; ++note)
+            if (drum_usage[kit][note - first_drum_note])
+                print_drum_entry(kit, note, free_places);
+    if (free_places == entries_per_row) out_printf("\n   <None>\n");
+    out_printf("\n");
+}
