@@ -38,7 +38,8 @@ TEST(CommandLine, AcceptedOptions)
     const e2e_case cases[] = {
         {"lone dash before the pattern", {{"A.MID", good}}, {"-", "A.MID"}, listed},
         {"every option character", {{"A.MID", good}},
-         {"-1234567?+*tihv", "A.MID"}, good_line},
+         {"-1234567?+*tdihv", "A.MID"},
+         std::string(good_line) + " Drums Used (General Midi):\n  \n   <None>\n\n"},
         {"lower and upper case alike", {{"A.MID", good}}, {"-tV", "-Hi", "A.MID"}, good_line},
         {"a dash after the first pattern is a pattern",
          {{"A.MID", good}, {"-h", good}}, {"A.MID", "-h"},
