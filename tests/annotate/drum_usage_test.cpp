@@ -24,8 +24,10 @@ std::string drum_report()
 {
     std::fflush(stdout);
     std::FILE *capture = std::tmpfile();
-    if (!capture) ADD_FAILURE() << "no temporary file";
-    if (!capture) return "";
+    if (!capture) {
+        ADD_FAILURE() << "no temporary file";
+        return "";
+    }
     int saved = dup(1);
     dup2(fileno(capture), 1);
     print_drum_report();
