@@ -39,7 +39,14 @@ TEST(ProgramChange, ChannelsAndRunningStatus)
     // no line; the 0x3C after the next delta is a running-status program.
     const bytes high_bit = smf(0, 500, {event(0, {0xC0, 0x90}) +
                                         raw({0x00, 0x3C, 0x00, 0xFF, 0x2F, 0x00})});
+    const bytes mixed = smf(0, 500, {text(0, 1, "before") + program(1000, 0xC0, 0) +
+                                     text(0, 1, "after") + end_of_track()});
     const e2e_case cases[] = {
+        {"text and program lines in event order", {{"M.MID", mixed}}, {"-h1it", "M.MID"},
+         "M        MID                   49 0  1  0:01 \n"
+         "   0:00  0 Text: before\n"
+         "   0:01  0 Midi    Channel  1 set Acoustic Grand Piano\n"
+         "   0:01  0 Text: after\n"},
         {"channels 1, 9, 10 and 16", {{"C.MID", channels}}, {"-hi", "C.MID"},
          "C        MID                   34 0  1  0:00 ** unexpected end of file\n"
          "   0 Midi    Channel  1 set Acoustic Nylon Guitar\n"
