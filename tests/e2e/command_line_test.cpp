@@ -71,12 +71,14 @@ TEST(Listing, TheThreeFileExample)
     e2e_case c = {
         "header, rule and three files",
         {{"JIG.MID",
-          sized_smf(12345, 1, 500, {end_of_track(65500), end_of_track(1000), end_of_track(0)})},
+          sized_smf(12345, 1, 500,
+                    {name(0, "Jig in G") + end_of_track(65500), end_of_track(1000),
+                     end_of_track(0)})},
          {"README.TXT", std::string(2048, 'r')},
          {"SONATA.MID", sized_smf(1234567, 0, 500, {end_of_track(754000)})}},
         {"JIG.MID", "README.TXT", "SONATA.MID"},
         std::string(listing_header) +
-            "JIG      MID               12,345 1  3  1:05 \n"
+            "JIG      MID               12,345 1  3  1:05 Jig in G\n"
             "README   TXT                2,048 -  0  0:00 ** unknown type\n"
             "SONATA   MID              999,999 0  1 12:34 \n"};
     expect_case(c);
