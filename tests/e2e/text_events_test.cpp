@@ -57,7 +57,8 @@ TEST(TextEvents, LabelsAndOptionGroups)
                               "????", "????", "????", "????", "????", "????", "????", "????"};
     auto lines = [&](std::initializer_list<int> types) {
         std::string out = listed(file, '0', 1, " 0:00", "t3");
-        for (int t : types) out += std::string("   0 ") + labels[t] + ": t" + std::to_string(t) + "\n";
+        for (int t : types)
+            out += std::string("   0 ") + labels[t] + ": t" + std::to_string(t) + "\n";
         return out;
     };
     const e2e_case cases[] = {
@@ -115,7 +116,8 @@ TEST(TextEvents, WrappingAt75Characters)
     const bytes c100 = letters(100);
     const bytes copy = file_with(2, c100);
     const std::string line = listed(copy, '0', 1, " 0:00", "");
-    expect_case(one_file("100 bytes", copy, "-h2", line + two_lines("   0 Copy: ", c100, 66, false)));
+    expect_case(one_file("100 bytes", copy, "-h2",
+                         line + two_lines("   0 Copy: ", c100, 66, false)));
     expect_case(one_file("100 bytes timed", copy, "-h2t",
                          line + two_lines("   0:00  0 Copy: ", c100, 60, true)));
 }
@@ -143,47 +145,50 @@ TEST(TextEvents, TheNameColumn)
         std::string lines;
     };
     const bytes forty = "Forty characters of name, cut at 34: xyz";
+    const bytes with_zeros =
+        name(0, bytes("Jig\0in\0G", 8)) + text(0, 1, bytes("a\0b", 3)) + end_of_track();
+    const bytes first = name(0, "First") + end_of_track();
+    const bytes second = name(0, "Second") + end_of_track();
+    // After an unknown status byte the next byte is read as a status, with
+    // no delta time in front of it.
     const bytes name_after_unknown =
         event(0, {0xF4}) + raw({0xFF, 0x03, 3}) + "Jig" + end_of_track();
     const bytes unknown_after_star = name(0, "*Star") + event(0, {0xF4}) + raw({0xFF, 0x2F, 0});
+    const bytes cut_after_name = name(0, "Jig") + note_on(0, 0x90, 60, 1);
     const name_case cases[] = {
-        {"name in the first track", smf(1, 500, {name(0, "Jig in G") + end_of_track()}), '1', 1,
-         "-h", "Jig in G", ""},
-        {"zero bytes become underscores", smf(1, 500, {name(0, bytes("Jig\0in\0G", 8)) +
-                                                      text(0, 1, bytes("a\0b", 3)) + end_of_track()}),
+        {"name in the first track", smf(1, 500, {name(0, "Jig in G") + end_of_track()}),
+         '1', 1, "-h", "Jig in G", ""},
+        {"zero bytes become underscores", smf(1, 500, {with_zeros}),
          '1', 1, "-h13", "Jig_in_G", "   0 Name: Jig_in_G\n   0 Text: a_b\n"},
+        {"zero bytes of an unselected name", smf(1, 500, {with_zeros}),
+         '1', 1, "-h", "Jig_in_G", ""},
         {"an empty name empties the column",
-         smf(1, 500, {name(0, "Jig") + name(0, "") + end_of_track()}), '1', 1, "-h3", "",
-         "   0 Name: Jig\n"},
+         smf(1, 500, {name(0, "Jig") + name(0, "") + end_of_track()}),
+         '1', 1, "-h3", "", "   0 Name: Jig\n"},
         {"the last name wins", smf(0, 500, {name(0, "One") + name(0, "Two") + end_of_track()}),
          '0', 1, "-h", "Two", ""},
-        {"second track of format 1 leaves the column",
-         smf(1, 500, {name(0, "First") + end_of_track(), name(0, "Second") + end_of_track()}), '1', 2,
-         "-h3", "First", "   0 Name: First\n   1 Name: Second\n"},
-        {"second track of format 2 leaves the column",
-         smf(2, 500, {end_of_track(), name(0, "Second") + end_of_track()}), '2', 2, "-h", "", ""},
-        {"second track of format 0 sets it",
-         smf(0, 500, {name(0, "First") + end_of_track(), name(0, "Second") + end_of_track()}), '0', 2,
-         "-h3", "Second", "   0 Name: First\n   1 Name: Second\n"},
+        {"second track of format 1 leaves the column", smf(1, 500, {first, second}),
+         '1', 2, "-h3", "First", "   0 Name: First\n   1 Name: Second\n"},
+        {"second track of format 2 leaves the column", smf(2, 500, {end_of_track(), second}),
+         '2', 2, "-h", "", ""},
+        {"second track of format 0 sets it", smf(0, 500, {first, second}),
+         '0', 2, "-h3", "Second", "   0 Name: First\n   1 Name: Second\n"},
         {"40 characters: 34 in the column, 40 in the line",
-         smf(1, 500, {name(0, forty) + end_of_track()}), '1', 1, "-h3", forty.substr(0, 34),
-         "   0 Name: " + forty + "\n"},
-        {"a name replaces the unknown-status message", smf(1, 500, {name_after_unknown}), '1', 1,
-         "-h", "Jig", ""},
-        {"the message without that name", smf(1, 500, {event(0, {0xF4}) + end_of_track()}), '1', 1,
-         "-h", "** unknown MIDI status 000017:f4", ""},
-        {"a name beginning with * keeps the message out", smf(1, 500, {unknown_after_star}), '1', 1,
-         "-h", "*Star", ""},
-        {"the end of the file replaces a name",
-         smf(1, 500, {name(0, "Jig") + note_on(0, 0x90, 60, 1)}), '1', 1, "-h3",
-         "** unexpected end of file", "   0 Name: Jig\n"},
+         smf(1, 500, {name(0, forty) + end_of_track()}),
+         '1', 1, "-h3", forty.substr(0, 34), "   0 Name: " + forty + "\n"},
+        {"a name replaces the unknown-status message", smf(1, 500, {name_after_unknown}),
+         '1', 1, "-h", "Jig", ""},
+        {"the message without that name", smf(1, 500, {event(0, {0xF4}) + end_of_track()}),
+         '1', 1, "-h", "** unknown MIDI status 000017:f4", ""},
+        {"a name beginning with * keeps the message out", smf(1, 500, {unknown_after_star}),
+         '1', 1, "-h", "*Star", ""},
+        {"the end of the file replaces a name", smf(1, 500, {cut_after_name}),
+         '1', 1, "-h3", "** unexpected end of file", "   0 Name: Jig\n"},
     };
-    for (const name_case &c : cases) {
+    for (const name_case &c : cases)
         expect_case(one_file(c.what, c.file, c.options,
                              listed(c.file, c.format, c.tracks, " 0:00", c.midi_name) + c.lines));
-    }
 }
-
 TEST(TextEvents, ATextCutByTheEndOfTheFile)
 {
     const bytes whole = smf(0, 500, {text(0, 1, "Hello world")});
@@ -197,18 +202,19 @@ TEST(TextEvents, LinesOfFailedScans)
 {
     const bytes bad = header(1, 3, 500) + track(text(0, 1, "one") + end_of_track()) +
                       track(text(0, 1, "two") + end_of_track());
-    const bytes plain = smf(0, 500, {text(0, 2, "not selected") + end_of_track()});
+    // No selected text: nothing between its listing line and the next.
+    const bytes calm = smf(0, 500, {text(0, 2, "not selected") + end_of_track()});
     const bytes good = smf(0, 500, {text(0, 1, "three") + end_of_track()});
-    const std::vector<e2e_file> files = {{"BAD.MID", bad}, {"GOOD.MID", good}, {"PLAIN.MID", plain}};
+    const std::vector<e2e_file> files = {{"BAD.MID", bad}, {"CALM.MID", calm}, {"GOOD.MID", good}};
     const std::string bad_line =
         listed(bad, '1', 3, " 0:00", "** MTrk not found.  Bad file?", "BAD      MID");
     const std::string good_lines =
         listed(good, '0', 1, " 0:00", "", "GOOD     MID") + "   0 Text: three\n";
-    const std::string plain_line = listed(plain, '0', 1, " 0:00", "", "PLAIN    MID");
+    const std::string calm_line = listed(calm, '0', 1, " 0:00", "", "CALM     MID");
     const e2e_case cases[] = {
         {"lines made before the failure are kept", files, {"-h1", "*"},
-         bad_line + "   0 Text: one\n   1 Text: two\n" + good_lines + plain_line},
-        {"under -v neither the line nor its lines", files, {"-h1v", "*"}, good_lines + plain_line},
+         bad_line + "   0 Text: one\n   1 Text: two\n" + calm_line + good_lines},
+        {"under -v neither the line nor its lines", files, {"-h1v", "*"}, calm_line + good_lines},
         {"only the failed file under -v", files, {"-h1v", "BAD.MID"}, ""},
     };
     for (const e2e_case &c : cases) expect_case(c);
@@ -232,7 +238,8 @@ TEST(TextEvents, TrackNumbersInTheLineHead)
          {100, text(0, 1, "t100")}});
     const std::string line = listed(numbers, '1', 101, " 0:00", "");
     expect_case(one_file("0, 9, 10 and 100", numbers, "-h1",
-                         line + "   0 Text: t0\n   9 Text: t9\n  10 Text: t10\n  100 Text: t100\n"));
+                         line + "   0 Text: t0\n   9 Text: t9\n"
+                                "  10 Text: t10\n  100 Text: t100\n"));
     expect_case(one_file("the same timed", numbers, "-h1t",
                          line + "   0:00  0 Text: t0\n   0:00  9 Text: t9\n"
                                 "   0:00 10 Text: t10\n   0:00 100 Text: t100\n"));
