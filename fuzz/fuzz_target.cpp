@@ -1,0 +1,173 @@
+// The fuzz target: arbitrary bytes go through the whole per-file path of
+// the catalogue with every option set (-*dit): the scan with every handler,
+// the listing line, the annotation lines and the drum report. The bytes are
+// held by a memory file that the scanner opens by path, as it opens any
+// match; standard output goes to /dev/null.
+//
+// Besides what the sanitizers catch, the target checks what must hold for
+// any input, and scans every input a second time as a file that shrank
+// after the search (its size reported larger than the bytes it holds): the
+// outcome must be the same, so no byte that is not the file's own is read.
+#include "annotate/annotation_list.h"
+#include "annotate/drum_usage.h"
+#include "catalogue/file_summary.h"
+#include "catalogue/listing.h"
+#include "catalogue/options.h"
+#include "catalogue/output.h"
+#include "smf/midi_scanner.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+int memory_file = -1;
+
+struct scan_record {
+    int result;
+    char midi_name[midi_name_max + 1];
+    char format_char;
+    int track_count;
+    uint32_t file_time_usec;
+    size_t line_count;
+    uint64_t line_hash;   // of every stored line, in order
+    uint8_t drums[drum_kit_count][drum_note_count];
+};
+
+[[noreturn]] void fail(const char *what)
+{
+    std::fprintf(stderr, "fuzz target: %s\n", what);
+    std::abort();
+}
+
+void set_up()
+{
+    if (!std::freopen("/dev/null", "w", stdout)) fail("cannot send stdout to /dev/null");
+    init_output();
+    reset_options();
+    char program[] = "quivern", every_option[] = "-*dit", pattern[] = "X";
+    char *argv[] = {program, every_option, pattern};
+    scan_options(3, argv);
+    memory_file = memfd_create("quivern-fuzz", MFD_CLOEXEC);
+    if (memory_file < 0) fail("memfd_create failed");
+    arg_drive.clear();
+    arg_dir = "/proc/self/fd/";
+}
+
+void hold_input(const uint8_t *data, size_t size)
+{
+    if (ftruncate(memory_file, 0) != 0) fail("ftruncate failed");
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = pwrite(memory_file, data + done, size - done, off_t(done));
+        if (n <= 0) fail("pwrite failed");
+        done += size_t(n);
+    }
+}
+
+bool is_result_one_message(const char *name)
+{
+    static const char *const messages[] = {
+        "** can't open file", "** unknown type", "** unknown MIDI format",
+        "** MTrk not found.  Bad file?", "** unexpected end of file",
+    };
+    for (const char *m : messages)
+        if (std::strcmp(name, m) == 0) return true;
+    return false;
+}
+
+void check_summary(int result)
+{
+    const file_summary_record &s = file_summary;
+    if (std::memchr(s.midi_name, 0, sizeof s.midi_name) == nullptr)
+        fail("name column without terminator");
+    if (result != 0 && result != 1) fail("scan result neither 0 nor 1");
+    if (result == 1 && !is_result_one_message(s.midi_name))
+        fail("failed scan without its message");
+    if (result == 0 && (s.format_char < '0' || s.format_char > '2'))
+        fail("accepted file without a format");
+    if (s.format_char == '-' && (s.track_count != 0 || s.file_time_usec != 0))
+        fail("refused header with tracks or time");
+    if (drum_kit < 0 || drum_kit >= drum_kit_count) fail("drum kit out of range");
+}
+
+// Copies what a scan left, checking the stored lines on the way.
+scan_record record_scan(int result)
+{
+    check_summary(result);
+    scan_record r;
+    r.result = result;
+    std::memcpy(r.midi_name, file_summary.midi_name, sizeof r.midi_name);
+    r.format_char = file_summary.format_char;
+    r.track_count = file_summary.track_count;
+    r.file_time_usec = file_summary.file_time_usec;
+    // The lines are hashed, not copied, so that the target adds no
+    // allocation of its own to the two of every stored line.
+    r.line_count = 0;
+    r.line_hash = 14695981039346656037u;
+    for (annotation_entry *e = annotation_list.head.next; e; e = e->next) {
+        size_t len = std::strlen(e->text);
+        if (len == 0 || len > size_t(annotation_line_max)) fail("annotation line length");
+        for (size_t i = 0; i <= len; ++i)
+            r.line_hash = (r.line_hash ^ uint8_t(e->text[i])) * 1099511628211u;
+        ++r.line_count;
+    }
+    std::memcpy(r.drums, drum_usage, sizeof r.drums);
+    for (const auto &kit : r.drums)
+        for (uint8_t flag : kit)
+            if (flag > 1) fail("drum mark neither 0 nor 1");
+    return r;
+}
+
+bool same_scan(const scan_record &a, const scan_record &b)
+{
+    return a.result == b.result && std::strcmp(a.midi_name, b.midi_name) == 0 &&
+           a.format_char == b.format_char && a.track_count == b.track_count &&
+           a.file_time_usec == b.file_time_usec && a.line_count == b.line_count &&
+           a.line_hash == b.line_hash &&
+           std::memcmp(a.drums, b.drums, sizeof a.drums) == 0;
+}
+
+// The per-file sequence of the catalogue loop; -v is not set, so the file
+// is always shown.
+scan_record catalogue_input(size_t size)
+{
+    file_summary.file_name = std::to_string(memory_file);
+    file_summary.file_size = size;
+    clear_annotations();
+    scan_record r = record_scan(scan_midi_file());
+    print_listing_line();
+    print_annotations();
+    free_annotations();
+    print_drum_report();
+    return r;
+}
+
+// The same file as if it had shrunk after the search: the size is more
+// than the bytes it holds, by more than a window.
+scan_record scan_shrunk_input(size_t size)
+{
+    file_summary.file_size = size + 65537;
+    clear_annotations();
+    scan_record r = record_scan(scan_midi_file());
+    free_annotations();
+    return r;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (memory_file < 0) set_up();
+    hold_input(data, size);
+    scan_record whole = catalogue_input(size);
+    if (!same_scan(whole, scan_shrunk_input(size)))
+        fail("a file that shrank after the search was read differently");
+    if (std::fflush(stdout) != 0) fail("write to /dev/null failed");
+    return 0;
+}

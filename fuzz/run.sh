@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the fuzz target with clang and runs it from the seed corpus:
+#   fuzz/run.sh SECONDS [WORKERS]
+# FUZZ_TARGET picks the program: fuzz_quivern (the 16384-byte window, the
+# default) or fuzz_quivern_w7 (a 7-byte window, so that short inputs cross
+# window edges). The corpus it grows is kept in fuzz/corpus-run/TARGET/
+# (ignored by git) and findings land in fuzz/corpus-run/findings/. Exits
+# non-zero when anything was found. FUZZ_BUILD names the build folder
+# (default build-fuzz).
+set -euo pipefail
+seconds=${1:?usage: fuzz/run.sh SECONDS [WORKERS]}
+workers=${2:-1}
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${FUZZ_BUILD:-$root/build-fuzz}
+target=${FUZZ_TARGET:-fuzz_quivern}
+
+generator=()
+command -v ninja >/dev/null && generator=(-G Ninja)
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -B "$build" "${generator[@]}" -DCMAKE_CXX_COMPILER=clang++ \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIVERN_TESTS=OFF -DQUIVERN_FUZZ=ON >/dev/null
+fi
+cmake --build "$build" --parallel "$(nproc)" --target "$target" make_seeds
+
+seeds="$build/fuzz/seeds"
+corpus="$root/fuzz/corpus-run/$target"
+findings="$root/fuzz/corpus-run/findings"
+rm -rf "$seeds"
+mkdir -p "$corpus" "$findings"
+"$build/fuzz/make_seeds" "$seeds"
+
+# No allocation stacks and a small quarantine keep the target fast and its
+# memory flat; a finding is reproduced with fuzz_reproduce for the details.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=0:quarantine_size_mb=64:detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+parallel=()
+[ "$workers" -gt 1 ] && parallel=(-fork="$workers")
+"$build/fuzz/$target" "${parallel[@]}" -max_total_time="$seconds" -timeout=10 \
+    -rss_limit_mb=2048 -max_len=20000 -dict="$root/fuzz/quivern.dict" \
+    -artifact_prefix="$findings/" -print_final_stats=1 \
+    "$corpus" "$seeds" "$root/fuzz/regressions"
