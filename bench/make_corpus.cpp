@@ -1,0 +1,130 @@
+// Writes the benchmark corpora into a directory:
+//   make_corpus DIR [SMALL_COUNT [LARGE_COUNT]]
+// DIR/small     SMALL_COUNT (20000) songs of 2 to 20 KB
+// DIR/small100  the first 100 of them again, for the memory comparison
+// DIR/large     LARGE_COUNT (40) event-dense songs of 1 to 8 MB
+// DIR/patho     a 32 MB file of bytes that are no status, a 32 MB file whose
+//               system exclusive event runs past its end, a 16 MB meta event
+// DIR/patho4    the same three at a quarter of the size, to show the time
+//               grows with the size and no faster
+// DIR/sizes.txt one line per folder: its name, its file count, its bytes
+#include "corpus.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+struct folder {
+    std::string path;
+    std::string label;
+    unsigned long files = 0;
+    unsigned long long bytes = 0;
+};
+
+void make_dir(const std::string &path)
+{
+    if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "make_corpus: cannot create %s: %s\n", path.c_str(),
+                     std::strerror(errno));
+        std::exit(1);
+    }
+}
+
+folder open_folder(const std::string &root, const char *label)
+{
+    folder f;
+    f.label = label;
+    f.path = root + "/" + label;
+    make_dir(f.path);
+    return f;
+}
+
+void put(folder &f, const char *name, const midi::bytes &data)
+{
+    midi::write_file(f.path + "/" + name, data);
+    f.files += 1;
+    f.bytes += data.size();
+}
+
+void report(FILE *sizes, const folder &f)
+{
+    std::fprintf(sizes, "%s %lu %llu\n", f.label.c_str(), f.files, f.bytes);
+    std::printf("  %-9s %6lu files %12llu bytes\n", f.label.c_str(), f.files, f.bytes);
+}
+
+void make_small(FILE *sizes, const std::string &root, unsigned long count)
+{
+    folder all = open_folder(root, "small");
+    folder first = open_folder(root, "small100");
+    char name[32];
+    for (unsigned long i = 0; i < count; ++i) {
+        std::snprintf(name, sizeof name, "s%05lu.mid", i);
+        midi::bytes song = corpus::small_song(i);
+        put(all, name, song);
+        if (i < 100) put(first, name, song);
+    }
+    report(sizes, all);
+    report(sizes, first);
+}
+
+void make_large(FILE *sizes, const std::string &root, unsigned long count)
+{
+    folder f = open_folder(root, "large");
+    char name[32];
+    for (unsigned long i = 0; i < count; ++i) {
+        std::snprintf(name, sizeof name, "big%02lu.mid", i);
+        put(f, name, corpus::large_song(i));
+    }
+    report(sizes, f);
+}
+
+void make_pathological(FILE *sizes, const std::string &root, const char *label,
+                       size_t size)
+{
+    folder f = open_folder(root, label);
+    put(f, "junk.mid", corpus::no_status_file(size));
+    put(f, "sysex.mid", corpus::runaway_sysex_file(size));
+    put(f, "meta.mid", corpus::long_meta_file(size / 2));
+    report(sizes, f);
+}
+
+unsigned long count_argument(const char *text)
+{
+    char *end;
+    unsigned long n = std::strtoul(text, &end, 10);
+    if (*end || end == text) {
+        std::fprintf(stderr, "make_corpus: not a count: %s\n", text);
+        std::exit(1);
+    }
+    return n;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: make_corpus DIR [SMALL_COUNT [LARGE_COUNT]]\n");
+        return 1;
+    }
+    std::string root = argv[1];
+    unsigned long small_count = argc > 2 ? count_argument(argv[2]) : 20000;
+    unsigned long large_count = argc > 3 ? count_argument(argv[3]) : 40;
+    make_dir(root);
+    FILE *sizes = std::fopen((root + "/sizes.txt").c_str(), "w");
+    if (!sizes) {
+        std::fprintf(stderr, "make_corpus: cannot write %s/sizes.txt\n", root.c_str());
+        return 1;
+    }
+    const size_t mb = 1024 * 1024;
+    make_small(sizes, root, small_count);
+    make_large(sizes, root, large_count);
+    make_pathological(sizes, root, "patho", 32 * mb);
+    make_pathological(sizes, root, "patho4", 8 * mb);
+    return std::fclose(sizes) == 0 ? 0 : 1;
+}
