@@ -1,0 +1,55 @@
+# End-to-end tests of a Windows build, run under wine on Linux.
+#
+# Configure a native build with -DQUIVERN_WINE_EXE=/path/to/quivern.exe (a
+# build made with cmake/mingw-w64-x86_64.cmake) to get quivern_wine_tests:
+# the end-to-end suites, built for Linux, run against quivern.exe through a
+# wrapper script, together with the cases of the Windows rules. Run it with
+# `ctest -L wine`; .ci/windows.sh does all of this, with one wineserver for
+# the whole run.
+set(QUIVERN_WINE_EXE "" CACHE FILEPATH "quivern.exe to test under wine")
+
+if(QUIVERN_WINE_EXE AND QUIVERN_TESTS AND NOT WIN32)
+  find_program(QUIVERN_WINE NAMES wine wine64 REQUIRED)
+  set(QUIVERN_WINE_WRAPPER ${CMAKE_CURRENT_BINARY_DIR}/quivern-wine)
+  file(WRITE ${QUIVERN_WINE_WRAPPER}
+       "#!/bin/sh\n"
+       ": \"\${WINEDEBUG:=-all}\"\nexport WINEDEBUG\n"
+       "exec \"${QUIVERN_WINE}\" \"${QUIVERN_WINE_EXE}\" \"$@\"\n")
+  set(QUIVERN_WINE_ATTRIB ${CMAKE_CURRENT_BINARY_DIR}/attrib-wine)
+  file(WRITE ${QUIVERN_WINE_ATTRIB}
+       "#!/bin/sh\n"
+       ": \"\${WINEDEBUG:=-all}\"\nexport WINEDEBUG\n"
+       "exec \"${QUIVERN_WINE}\" attrib \"$@\"\n")
+  file(CHMOD ${QUIVERN_WINE_WRAPPER} ${QUIVERN_WINE_ATTRIB}
+       PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                   WORLD_READ WORLD_EXECUTE)
+
+  file(GLOB QUIVERN_E2E_SOURCES CONFIGURE_DEPENDS tests/e2e/*_test.cpp)
+  file(GLOB QUIVERN_WINDOWS_CASES CONFIGURE_DEPENDS tests/windows/*.cpp)
+  add_executable(quivern_wine_tests ${QUIVERN_E2E_SOURCES} ${QUIVERN_WINDOWS_CASES})
+  target_link_libraries(quivern_wine_tests PRIVATE
+                        quivern_core quivern_test_support GTest::gtest_main)
+  target_compile_definitions(quivern_wine_tests PRIVATE
+                             QUIVERN_BINARY_PATH="${QUIVERN_WINE_WRAPPER}"
+                             QUIVERN_ATTRIB_PATH="${QUIVERN_WINE_ATTRIB}")
+
+  # Cases that test what only a POSIX system has, or its own rules, with
+  # the reason each cannot apply to Windows:
+  set(QUIVERN_POSIX_ONLY
+      # case-sensitive matching, leading-dot hiding, byte order of matches
+      # and the UTF-8 rule of '?': the system's search has its own rules,
+      # tested in tests/windows instead
+      DirectorySearch.Patterns
+      # FIFOs and symbolic links, made with mkfifo and symlink
+      DirectorySearch.SubdirectoriesAndWhatIsNeverOpened
+      # pseudo-terminals: a Windows console is no pty
+      OutputRules.ControlBytesAreShownOnlyOnATerminal
+      TextEvents.ControlBytesOnATerminal
+      # /dev/full, a closed descriptor 1 and SIGPIPE do not exist as such
+      OutputRules.FailedWritesEndWithStatusTwo
+      OutputRules.AReaderThatLeavesEarlyEndsTheRunBySigpipe)
+  list(JOIN QUIVERN_POSIX_ONLY ":" QUIVERN_POSIX_ONLY_FILTER)
+  add_test(NAME wine.e2e
+           COMMAND quivern_wine_tests --gtest_filter=-${QUIVERN_POSIX_ONLY_FILTER})
+  set_tests_properties(wine.e2e PROPERTIES LABELS wine TIMEOUT 900)
+endif()

@@ -1,0 +1,54 @@
+// File input on Windows: the C library's descriptors in binary mode, so the
+// bytes arrive as stored, with no translation of line ends or of the DOS
+// end-of-file character. The path is UTF-8 and opened by its wide form.
+#include "platform/file_input.h"
+#include "platform/wide_text.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+namespace {
+
+// A path may name a device (CON, NUL, a pipe) rather than a file on disk;
+// only a disk file is read, as a device could wait for input forever.
+bool is_disk_file(int fd)
+{
+    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    return h != INVALID_HANDLE_VALUE && GetFileType(h) == FILE_TYPE_DISK;
+}
+
+} // namespace
+
+input_handle open_input(const char *path)
+{
+    int fd = -1;
+    if (_wsopen_s(&fd, wide_path(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT,
+                  _SH_DENYNO, _S_IREAD) != 0)
+        return -1;
+    if (!is_disk_file(fd)) {
+        _close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+size_t read_input(input_handle h, unsigned char *buf, size_t len)
+{
+    size_t got = 0;
+    while (got < len) {
+        size_t want = len - got;
+        if (want > 0x40000000u) want = 0x40000000u;
+        int n = _read(static_cast<int>(h), buf + got, static_cast<unsigned>(want));
+        if (n <= 0) break;   // end of file or a read error: deliver what came
+        got += static_cast<size_t>(n);
+    }
+    return got;
+}
+
+void close_input(input_handle h)
+{
+    if (h >= 0) _close(static_cast<int>(h));
+}

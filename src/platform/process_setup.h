@@ -1,0 +1,13 @@
+// What the host system needs before the program reads its arguments or
+// writes a byte.
+#ifndef QUIVERN_PLATFORM_PROCESS_SETUP_H
+#define QUIVERN_PLATFORM_PROCESS_SETUP_H
+
+// On Windows: standard output and standard error in binary mode, so that
+// the bytes written are those of every other system ("\n" stays one byte),
+// and the arguments in UTF-8, taken from the system's wide command line,
+// so that names outside the ANSI code page reach the search whole. On other
+// systems nothing changes.
+void setup_process(int &argc, char **&argv);
+
+#endif

@@ -1,0 +1,39 @@
+#include "platform/process_setup.h"
+#include "platform/wide_text.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
+#include <string>
+#include <vector>
+#include <windows.h>
+
+namespace {
+
+std::vector<std::string> utf8_args;
+std::vector<char *> utf8_argv;
+
+// The C library's argv is in the ANSI code page, which loses every
+// character outside it; the wide command line keeps them.
+void take_wide_arguments(int &argc, char **&argv)
+{
+    int n = 0;
+    wchar_t **wide = CommandLineToArgvW(GetCommandLineW(), &n);
+    if (!wide) return;
+    utf8_args.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) utf8_args.push_back(utf8_text(wide[i]));
+    LocalFree(wide);
+    for (std::string &a : utf8_args) utf8_argv.push_back(&a[0]);
+    utf8_argv.push_back(nullptr);
+    argc = n;
+    argv = utf8_argv.data();
+}
+
+} // namespace
+
+void setup_process(int &argc, char **&argv)
+{
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    take_wide_arguments(argc, argv);
+}
