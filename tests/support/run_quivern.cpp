@@ -85,8 +85,8 @@ void collect(int out_fd, int err_fd, pid_t pid, run_result &r, int &wstatus)
 
 } // namespace
 
-run_result run_program(const std::string &binary, const std::vector<std::string> &args,
-                       const run_options &opts)
+started_run start_program(const std::string &binary, const std::vector<std::string> &args,
+                          const run_options &opts)
 {
     int child_out, parent_out;
     open_stdout(opts.out, child_out, parent_out);
@@ -112,10 +112,27 @@ run_result run_program(const std::string &binary, const std::vector<std::string>
     }
     if (child_out >= 0) close(child_out);
     close(err_pipe[1]);
+    started_run run;
+    run.pid = pid;
+    run.out_fd = parent_out;
+    run.err_fd = err_pipe[0];
+    return run;
+}
+
+run_result finish_program(started_run &run)
+{
     run_result r;
     int wstatus = 0;
-    collect(parent_out, err_pipe[0], pid, r, wstatus);
+    collect(run.out_fd, run.err_fd, pid_t(run.pid), r, wstatus);
+    run.out_fd = run.err_fd = run.pid = -1;
     if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
     if (WIFSIGNALED(wstatus)) r.signal = WTERMSIG(wstatus);
     return r;
+}
+
+run_result run_program(const std::string &binary, const std::vector<std::string> &args,
+                       const run_options &opts)
+{
+    started_run run = start_program(binary, args, opts);
+    return finish_program(run);
 }

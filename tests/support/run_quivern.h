@@ -28,6 +28,21 @@ struct run_options {
 run_result run_program(const std::string &binary, const std::vector<std::string> &args,
                        const run_options &opts = run_options());
 
+// A run that has begun and is not yet collected, so that a test can act
+// while the program waits on a pipe that nobody reads yet.
+struct started_run {
+    int pid = -1;
+    int out_fd = -1;   // the read end of standard output (pipe kinds), or -1
+    int err_fd = -1;   // the read end of standard error
+};
+
+started_run start_program(const std::string &binary, const std::vector<std::string> &args,
+                          const run_options &opts = run_options());
+
+// Reads what is left of both streams (standard output only while out_fd is
+// not -1) and waits for the program to end.
+run_result finish_program(started_run &run);
+
 #ifdef QUIVERN_BINARY_PATH
 // The quivern binary this test suite was built with (each test executable
 // is built against its own variant of the program).
@@ -37,6 +52,12 @@ inline run_result run_quivern(const std::vector<std::string> &args,
                               const run_options &opts = run_options())
 {
     return run_program(quivern_binary(), args, opts);
+}
+
+inline started_run start_quivern(const std::vector<std::string> &args,
+                                 const run_options &opts = run_options())
+{
+    return start_program(quivern_binary(), args, opts);
 }
 #endif
 
