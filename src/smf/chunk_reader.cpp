@@ -50,7 +50,7 @@ uint32_t read_be32()
     return high << 16 | low;
 }
 
-uint32_t read_varlen()
+uint32_t read_long_varlen()
 {
     // No limit on the number of bytes: a longer quantity than the format
     // allows is read to its end, keeping the low 32 bits. Past the end the

@@ -41,7 +41,47 @@ inline uint8_t read_byte()
 
 uint16_t read_be16();
 uint32_t read_be32();
-uint32_t read_varlen();
+
+// A variable-length quantity of any length, byte by byte.
+uint32_t read_long_varlen();
+
+// The quantities of one or two bytes that nearly every delta time and
+// length is, decoded at p where at least two bytes are readable: returns
+// the number of bytes (1 or 2) and sets value, or returns 0 for a longer
+// quantity, which is left to read_long_varlen.
+inline uint32_t short_varlen(const unsigned char *p, uint32_t &value)
+{
+    if (p[0] < 0x80) {
+        value = p[0];
+        return 1;
+    }
+    if (p[1] < 0x80) {
+        value = (p[0] & 0x7Fu) << 7 | p[1];
+        return 2;
+    }
+    return 0;
+}
+
+inline uint32_t read_varlen()
+{
+    chunk_reader_record &r = chunk_reader;
+    uint32_t value;
+    if (r.window_len - r.window_pos >= 2) {
+        uint32_t n = short_varlen(r.window + r.window_pos, value);
+        if (n) {
+            r.window_pos += n;
+            return value;
+        }
+    }
+    return read_long_varlen();
+}
+
+// The bytes of the window not yet returned, for a caller that decodes a
+// few at once: window_left of them start at window_next, and window_take
+// passes over n of them as n calls of read_byte would.
+inline const unsigned char *window_next() { return chunk_reader.window + chunk_reader.window_pos; }
+inline uint32_t window_left() { return chunk_reader.window_len - chunk_reader.window_pos; }
+inline void window_take(uint32_t n) { chunk_reader.window_pos += n; }
 
 // Passes over n bytes, stopping at the first read past the end.
 void skip_bytes(uint32_t n);

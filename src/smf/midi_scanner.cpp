@@ -55,16 +55,68 @@ void next_event()
     running_status = read_byte();
 }
 
+// The end of a channel event: its remaining data bytes (0 or 1) are passed
+// over, the next delta time is added, and the byte after it is returned.
+// The usual case, all of it in the window with a short delta time, is
+// taken in one step.
+uint8_t finish_channel_event(uint32_t data_left)
+{
+    if (window_left() >= data_left + 3) {
+        const unsigned char *p = window_next() + data_left;
+        uint32_t delta;
+        uint32_t n = short_varlen(p, delta);
+        if (n) {
+            track_clock.pending_ticks += delta;
+            window_take(data_left + n + 1);
+            return p[n];
+        }
+    }
+    if (data_left) read_byte();
+    track_clock.pending_ticks += read_varlen();
+    return read_byte();
+}
+
+// The repeats of a channel event that no handler needs to see: as many of
+// them as lie whole in the window with short delta times are passed over
+// from a local pointer, and the reader's position is set once at the end.
+// Returns the byte after the last repeat taken, as finish_channel_event
+// does; a data byte means the run stopped at the edge of the window.
+uint8_t finish_repeats(uint32_t data_left)
+{
+    const unsigned char *start = window_next();
+    const unsigned char *p = start;
+    const unsigned char *end = start + window_left();
+    uint32_t ticks = 0;
+    uint8_t next = 0;
+    while (static_cast<uint32_t>(end - p) >= data_left + 3) {
+        uint32_t delta;
+        uint32_t n = short_varlen(p + data_left, delta);
+        if (n == 0) break;
+        ticks += delta;
+        next = p[data_left + n];
+        p += data_left + n + 1;
+        if (next & 0x80) break;
+    }
+    if (p == start) return finish_channel_event(data_left);
+    track_clock.pending_ticks += ticks;
+    window_take(static_cast<uint32_t>(p - start));
+    return next;
+}
+
 // Note off, note on, key pressure, controllers, pitch bend, and their
 // running-status repeats. Only note-ons on channel 10 are looked at.
 void channel_event_two_bytes()
 {
     uint8_t data = read_byte();
+    const bool drums = running_status == 0x99;
     for (;;) {
-        if (running_status == 0x99) note_drum_hit(data);
-        read_byte();
-        track_clock.pending_ticks += read_varlen();
-        uint8_t next = read_byte();
+        uint8_t next;
+        if (drums) {
+            note_drum_hit(data);
+            next = finish_channel_event(1);
+        } else {
+            next = finish_repeats(1);
+        }
         if ((next & 0x80) || eof_flag) {
             running_status = next;
             return;
@@ -77,13 +129,16 @@ void channel_event_two_bytes()
 void channel_event_one_byte()
 {
     uint8_t data = read_byte();
-    bool program_change = (running_status & 0xF0) == 0xC0;
+    const bool handled = options.opt_instruments && (running_status & 0xF0) == 0xC0;
     for (;;) {
-        // A byte read past the end is no program number.
-        if (options.opt_instruments && program_change && data <= 0x7F && !eof_flag)
-            note_program_change(running_status, data);
-        track_clock.pending_ticks += read_varlen();
-        uint8_t next = read_byte();
+        uint8_t next;
+        if (handled) {
+            // A byte read past the end is no program number.
+            if (data <= 0x7F && !eof_flag) note_program_change(running_status, data);
+            next = finish_channel_event(0);
+        } else {
+            next = finish_repeats(0);
+        }
         if ((next & 0x80) || eof_flag) {
             running_status = next;
             return;
@@ -120,6 +175,36 @@ void meta_event()
     next_event();
 }
 
+// The bytes that are no status: data bytes where a status belongs, and the
+// system bytes that have no meaning in a file. A table, so that a run of
+// them is passed over without a branch per byte.
+struct status_table {
+    bool unknown[256];
+};
+
+constexpr status_table make_status_table()
+{
+    status_table t{};
+    for (int b = 0; b < 256; ++b)
+        t.unknown[b] = b < 0x80 || b == 0xF1 || b == 0xF4 || b == 0xF5 ||
+                       (b >= 0xF8 && b <= 0xFE);
+    return t;
+}
+
+constexpr status_table status_kinds = make_status_table();
+
+// Only the first unknown status is reported: after it the name column
+// begins with '*', and the bytes that follow it add no ticks. So a run of
+// unknown bytes in the window is passed over at once.
+void skip_unknown_run()
+{
+    const unsigned char *p = window_next();
+    uint32_t left = window_left();
+    uint32_t n = 0;
+    while (n < left && status_kinds.unknown[p[n]]) ++n;
+    window_take(n);
+}
+
 void unknown_status()
 {
     if (file_summary.midi_name[0] != '*')
@@ -127,6 +212,7 @@ void unknown_status()
                       "** unknown MIDI status %06lx:%02x",
                       static_cast<unsigned long>(last_byte_offset()),
                       static_cast<unsigned>(running_status));
+    skip_unknown_run();
     running_status = read_byte();
 }
 
