@@ -92,7 +92,7 @@ void skip_bytes(uint32_t n)
     }
 }
 
-uint32_t read_bytes(uint32_t n, unsigned char *out, uint32_t keep)
+uint32_t read_spread_bytes(uint32_t n, unsigned char *out, uint32_t keep)
 {
     uint32_t done = 0;
     const unsigned char *from;

@@ -7,6 +7,7 @@
 #include "platform/file_input.h"
 
 #include <cstdint>
+#include <cstring>
 
 #ifndef QUIVERN_WINDOW_SIZE
 #define QUIVERN_WINDOW_SIZE 16384
@@ -88,7 +89,19 @@ void skip_bytes(uint32_t n);
 
 // Reads n bytes, keeping the first keep of them in out; stops at the first
 // read past the end. Returns the number of bytes the file held.
-uint32_t read_bytes(uint32_t n, unsigned char *out, uint32_t keep);
+uint32_t read_spread_bytes(uint32_t n, unsigned char *out, uint32_t keep);
+
+inline uint32_t read_bytes(uint32_t n, unsigned char *out, uint32_t keep)
+{
+    // Data short enough to keep whole and lying in the window, as nearly
+    // every meta event's is, is copied in one step.
+    if (n <= keep && n <= window_left()) {
+        std::memcpy(out, window_next(), n);
+        window_take(n);
+        return n;
+    }
+    return read_spread_bytes(n, out, keep);
+}
 
 // File offset of the byte that read_byte returned last.
 uint32_t last_byte_offset();
