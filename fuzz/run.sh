@@ -6,13 +6,16 @@
 # window edges). The corpus it grows is kept in fuzz/corpus-run/TARGET/
 # (ignored by git) and findings land in fuzz/corpus-run/findings/. Exits
 # non-zero when anything was found. FUZZ_BUILD names the build folder
-# (default build-fuzz).
+# (default build-fuzz); FUZZ_MAX_LEN the longest input (default 20000, past
+# the window's edge, and 4096 for the 7-byte window, whose reads are slow).
 set -euo pipefail
 seconds=${1:?usage: fuzz/run.sh SECONDS [WORKERS]}
 workers=${2:-1}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD:-$root/build-fuzz}
 target=${FUZZ_TARGET:-fuzz_quivern}
+max_len=${FUZZ_MAX_LEN:-20000}
+[ "$target" = fuzz_quivern_w7 ] && max_len=${FUZZ_MAX_LEN:-4096}
 
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
@@ -36,6 +39,6 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 parallel=()
 [ "$workers" -gt 1 ] && parallel=(-fork="$workers")
 "$build/fuzz/$target" "${parallel[@]}" -max_total_time="$seconds" -timeout=10 \
-    -rss_limit_mb=2048 -max_len=20000 -dict="$root/fuzz/quivern.dict" \
+    -rss_limit_mb=2048 -max_len="$max_len" -dict="$root/fuzz/quivern.dict" \
     -artifact_prefix="$findings/" -print_final_stats=1 \
     "$corpus" "$seeds" "$root/fuzz/regressions"
