@@ -29,12 +29,16 @@ cmake --build build-win --parallel 4
 export WINEPREFIX="$(mktemp -d "${TMPDIR:-/tmp}/quivern-wine.XXXXXX")"
 export WINEDEBUG=-all
 export WINEARCH=win64
+# Ends this prefix's server and the wine processes it serves, all started
+# here, and waits for them to go.
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
   rm -rf "$WINEPREFIX"
 }
 trap cleanup EXIT
-wineserver -p
+# The server outlives this script's commands: it must not hold their output.
+wineserver -p >/dev/null 2>&1 </dev/null
 wineboot -i >/dev/null 2>&1 </dev/null
 # Windows does not hide names that begin with a dot (wine does, unless
 # told otherwise); hidden files are those with the hidden attribute.

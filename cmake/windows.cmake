@@ -33,23 +33,29 @@ if(QUIVERN_WINE_EXE AND QUIVERN_TESTS AND NOT WIN32)
                              QUIVERN_BINARY_PATH="${QUIVERN_WINE_WRAPPER}"
                              QUIVERN_ATTRIB_PATH="${QUIVERN_WINE_ATTRIB}")
 
-  # Cases that test what only a POSIX system has, or its own rules, with
-  # the reason each cannot apply to Windows:
+  # The suites that describe the program's output, whatever the system, and
+  # the Windows cases. Left out: OutputRules, whose cases need a pty,
+  # /dev/full, a closed descriptor 1 and SIGPIPE (the Windows rule for a
+  # closed pipe is a Windows case), and suites that hold the program while
+  # it runs, change files under it or drive it through a terminal.
+  set(QUIVERN_WINE_SUITES CommandLine Listing DirectorySearch DrumReport
+      ProgramChange TextEvents WindowsSearch WindowsOutput)
+  # Cases of those suites that test what only a POSIX system has, or its
+  # own rules, with the reason each cannot apply to Windows:
   set(QUIVERN_POSIX_ONLY
       # case-sensitive matching, leading-dot hiding, byte order of matches
       # and the UTF-8 rule of '?': the system's search has its own rules,
-      # tested in tests/windows instead
+      # tested by the Windows cases instead
       DirectorySearch.Patterns
       # FIFOs and symbolic links, made with mkfifo and symlink
       DirectorySearch.SubdirectoriesAndWhatIsNeverOpened
       # pseudo-terminals: a Windows console is no pty
-      OutputRules.ControlBytesAreShownOnlyOnATerminal
-      TextEvents.ControlBytesOnATerminal
-      # /dev/full, a closed descriptor 1 and SIGPIPE do not exist as such
-      OutputRules.FailedWritesEndWithStatusTwo
-      OutputRules.AReaderThatLeavesEarlyEndsTheRunBySigpipe)
+      TextEvents.ControlBytesOnATerminal)
+  list(TRANSFORM QUIVERN_WINE_SUITES APPEND ".*")
+  list(JOIN QUIVERN_WINE_SUITES ":" QUIVERN_WINE_FILTER)
   list(JOIN QUIVERN_POSIX_ONLY ":" QUIVERN_POSIX_ONLY_FILTER)
   add_test(NAME wine.e2e
-           COMMAND quivern_wine_tests --gtest_filter=-${QUIVERN_POSIX_ONLY_FILTER})
-  set_tests_properties(wine.e2e PROPERTIES LABELS wine TIMEOUT 900)
+           COMMAND quivern_wine_tests
+                   --gtest_filter=${QUIVERN_WINE_FILTER}-${QUIVERN_POSIX_ONLY_FILTER})
+  set_tests_properties(wine.e2e PROPERTIES LABELS wine TIMEOUT 600)
 endif()
