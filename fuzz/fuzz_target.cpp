@@ -8,6 +8,9 @@
 // any input, and scans every input a second time as a file that shrank
 // after the search (its size reported larger than the bytes it holds): the
 // outcome must be the same, so no byte that is not the file's own is read.
+// A third of the inputs are also scanned as a file that grew after the
+// search (its size reported as half the bytes it holds), which must read
+// as the first half alone.
 #include "annotate/annotation_list.h"
 #include "annotate/drum_usage.h"
 #include "catalogue/file_summary.h"
@@ -148,15 +151,31 @@ scan_record catalogue_input(size_t size)
     return r;
 }
 
-// The same file as if it had shrunk after the search: the size is more
-// than the bytes it holds, by more than a window.
-scan_record scan_shrunk_input(size_t size)
+// Scans the held bytes as a file of the given size, printing nothing.
+scan_record scan_quietly(uint64_t reported_size)
 {
-    file_summary.file_size = size + 65537;
+    file_summary.file_size = reported_size;
     clear_annotations();
     scan_record r = record_scan(scan_midi_file());
     free_annotations();
     return r;
+}
+
+// The same file as if it had shrunk after the search: the size is more
+// than the bytes it holds, by more than a window.
+bool shrunk_reads_the_same(size_t size, const scan_record &whole)
+{
+    return same_scan(whole, scan_quietly(size + 65537));
+}
+
+// The file as if it had grown to size after the search found half of it:
+// the reader stops at the half, as if the file ended there.
+bool grown_reads_as_its_half(size_t size)
+{
+    size_t half = size / 2;
+    scan_record grown = scan_quietly(half);
+    if (ftruncate(memory_file, off_t(half)) != 0) fail("ftruncate failed");
+    return same_scan(grown, scan_quietly(half));
 }
 
 } // namespace
@@ -166,8 +185,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (memory_file < 0) set_up();
     hold_input(data, size);
     scan_record whole = catalogue_input(size);
-    if (!same_scan(whole, scan_shrunk_input(size)))
+    if (!shrunk_reads_the_same(size, whole))
         fail("a file that shrank after the search was read differently");
+    if (size % 3 == 0 && !grown_reads_as_its_half(size))
+        fail("a file that grew after the search was read past its size");
     if (std::fflush(stdout) != 0) fail("write to /dev/null failed");
     return 0;
 }
