@@ -265,9 +265,10 @@ bytes no_status_file(size_t size)
                                     0xF5, 0xF8, 0xF9, 0xFA, 0xFD, 0xFE};
     rng r{size};
     bytes out = track_start(size);
+    bytes end = raw({0xFF, 0x2F, 0});   // read as a status: no delta time
     out.reserve(size);
-    while (out.size() < size) out += static_cast<char>(no_status[below(r, 12)]);
-    return out;
+    while (out.size() < size - end.size()) out += static_cast<char>(no_status[below(r, 12)]);
+    return out + end;
 }
 
 bytes runaway_sysex_file(size_t size)

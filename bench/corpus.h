@@ -21,7 +21,8 @@ midi::bytes large_song(uint64_t seed);
 midi::bytes dense_song(uint64_t seed, size_t size);
 
 // A valid header and track start followed by bytes that are no status
-// (data bytes and undefined system bytes), the file size bytes in all.
+// (data bytes and undefined system bytes) and an End of Track event, the
+// file size bytes in all.
 midi::bytes no_status_file(size_t size);
 
 // A system exclusive event whose length runs past the end of the file.

@@ -69,9 +69,14 @@ add cat_a       "cat small/*.mid"
 add quivern_a   "$quivern -h 'small/*.mid'"
 add h_b         "$quivern -h 'large/*.mid'"
 add dit_b       "$quivern '-*dit' 'large/*.mid'"
+# Each pathological file is listed several times in one run (a pattern given
+# twice is scanned twice), the large ones 8 times and the quarter-size ones
+# 32 times: the same bytes in all, so a scan that is linear in the file size
+# takes the same time for both, and the start of the program weighs little.
+repeat() { local i out=; for ((i = 0; i < $1; ++i)); do out+=" $2"; done; echo "$out"; }
 for f in junk sysex meta; do
-    add "${f}_32"   "$quivern -h patho/$f.mid"
-    add "${f}_8"    "$quivern -h patho4/$f.mid"
+    add "${f}_full"     "$quivern -h$(repeat 8 "patho/$f.mid")"
+    add "${f}_quarter"  "$quivern -h$(repeat 32 "patho4/$f.mid")"
 done
 
 times=$(mktemp)
@@ -126,16 +131,18 @@ printf '%-44s %8.3fs  %s MB/s (target at least 500)\n' \
        "(b) quivern -h, $(files_of large) files, $((b_bytes / 1000000)) MB" "$h_b" "$(mbps "$b_bytes" "$h_b")"
 printf '%-44s %8.3fs  %s MB/s (target at least 250)\n' "(b) quivern -*dit" "$dit_b" "$(mbps "$b_bytes" "$dit_b")"
 for f in junk sysex meta; do
-    big=$(stat -c %s "patho/$f.mid")
-    small=$(stat -c %s "patho4/$f.mid")
-    t_big=$(median "${f}_32")
-    t_small=$(median "${f}_8")
-    printf '%-44s %8.3fs  %s MB/s\n' "(c) quivern -h $f.mid, $((big / 1048576)) MiB" "$t_big" "$(mbps "$big" "$t_big")"
-    printf '%-44s %8.3fs  %s MB/s (time ratio %s for size ratio 4)\n' \
-           "(c) quivern -h $f.mid, $((small / 1048576)) MiB" "$t_small" "$(mbps "$small" "$t_small")" \
-           "$(awk -v a="$t_big" -v b="$t_small" 'BEGIN { printf "%.1f", a / b }')"
+    full=$(stat -c %s "patho/$f.mid")
+    quarter=$(stat -c %s "patho4/$f.mid")
+    t_full=$(median "${f}_full")
+    t_quarter=$(median "${f}_quarter")
+    printf '%-44s %8.3fs  %s MB/s\n' "(c) quivern -h $f.mid, $((full / 1048576)) MiB, 8 times" \
+           "$t_full" "$(mbps $((8 * full)) "$t_full")"
+    printf '%-44s %8.3fs  %s MB/s (time per byte %s that of the larger file)\n' \
+           "(c) quivern -h $f.mid, $((quarter / 1048576)) MiB, 32 times" "$t_quarter" \
+           "$(mbps $((32 * quarter)) "$t_quarter")" \
+           "$(awk -v a="$t_full" -v b="$t_quarter" -v fa="$full" -v fb="$quarter" \
+                'BEGIN { printf "%.2f x", (b / (32 * fb)) / (a / (8 * fa)) }')"
 done
-
 echo
 echo "(c) what quivern says of the pathological files:"
 "$quivern" -h 'patho/*.mid' 2>/dev/null | sed 's/^/    /'
