@@ -124,6 +124,16 @@ TEST(ScanMidiFile, EventsAndRunningStatus)
          smf(0, 500, {program(0, 0xC0, 5) + raw({100, 6}) + event(100, {0xD0, 9}) +
                       raw({100, 10}) + end_of_track(200)}),
          0, "", '0', 1, 500000},
+        // Delta times of two, three and four bytes between repeats.
+        {"long delta times under running status",
+         smf(0, 500, {note_on(0, 0x90, 60, 100) + raw({0x81, 0x80, 0x00, 62, 100}) +
+                      raw({0x80, 0x80, 0x80, 0x00, 64, 0}) + raw({0x81, 0x00, 65, 0}) +
+                      end_of_track(0)}),
+         0, "", '0', 1, 16512000},
+        {"long delta times between one-byte repeats",
+         smf(0, 500, {program(0, 0xC0, 5) + raw({0x81, 0x80, 0x00, 6}) + raw({0x81, 0x00, 7}) +
+                      end_of_track(1)}),
+         0, "", '0', 1, 16513000},
         {"system common and empty system exclusive",
          smf(0, 500, {event(0, {0xF2, 1, 2}) + event(0, {0xF3, 5}) + event(0, {0xF6}) +
                       sysex(100, "") + event(100, {0xF7, 0}) + end_of_track(300)}),
@@ -162,6 +172,9 @@ TEST(ScanMidiFile, UnknownStatus)
         {"offset beyond the first window",
          smf(0, 500, {sysex(0, bytes(16357, 0)) + raw({0x00, 0x3C}) + end_of_track(0)}),
          0, at_window, '0', 1, 0},
+        {"a run longer than the window",
+         smf(0, 500, {event(0, {0xF4}) + bytes(40000, 0x3C) + raw({0xFE, 0xFF, 0x2F, 0x00})}),
+         0, "** unknown MIDI status 000017:f4", '0', 1, 0},
     };
     for (const scan_case &c : cases) check(c);
 }
