@@ -227,7 +227,7 @@ bytes small_song(uint64_t seed)
     s.step = static_cast<uint32_t>(s.division) / 4;
     s.text_every = below(r, 4) == 0 ? 16 : 0;
     s.sweep_every = 8 + below(r, 24);
-    size_t size = 2048 + below(r, 17408);   // 2 KB up to about 19 KB
+    size_t size = 2200 + below(r, 17300);   // 2 KB up to about 19 KB
     bytes title = song_title("Song", seed);
     if (below(r, 8) == 0) return single_track_song(r, s, title, size);
     return song(r, s, title, 2 + static_cast<int>(below(r, 7)), size);
