@@ -75,14 +75,6 @@ void split_argument(const char *arg, std::string &drive, std::string &dir)
         dir.clear();
 }
 
-void join_path(const std::string &drive, const std::string &dir,
-               const std::string &name, std::string &path)
-{
-    path.assign(drive);
-    path.append(dir);
-    path.append(name);
-}
-
 bool find_first_match(const char *arg, dir_match &match)
 {
     std::string drive, dir;
