@@ -42,6 +42,11 @@ TEST(Wildcard, Matching)
         {"?.mid", "\xc3.mid", true},
         {"*?", "\xc3\xa9", true},
         {"*\xa9", "\xc3\xa9", false},         // '*' does not split a character
+        // Where a character ends depends on where it starts: the first '*'
+        // takes the lone f1, so that the second can stop before the byte
+        // 88 that a '*' starting at the second f1 would step over.
+        {"*\xf1*\x88*", "\xf1\xf1\x88\xa9\xa9", true},
+        {"\xc3?", "\xc3\xa9", true},          // a pattern byte matches itself
     };
     for (const match_case &c : cases)
         EXPECT_EQ(wildcard_match(c.pattern, c.name), c.matches)
