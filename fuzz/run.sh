@@ -2,8 +2,8 @@
 # Builds the fuzz target with clang and runs it from the seed corpus:
 #   fuzz/run.sh SECONDS [WORKERS]
 # FUZZ_TARGET picks the program: fuzz_quivern (the 16384-byte window, the
-# default) or fuzz_quivern_w7 (a 7-byte window, so that short inputs cross
-# window edges). The corpus it grows is kept in fuzz/corpus-run/TARGET/
+# default), fuzz_quivern_w7 (a 7-byte window, so that short inputs cross
+# window edges) or fuzz_names (the wildcard matcher and the terminal rule). The corpus it grows is kept in fuzz/corpus-run/TARGET/
 # (ignored by git) and findings land in fuzz/corpus-run/findings/. Exits
 # non-zero when anything was found. FUZZ_BUILD names the build folder
 # (default build-fuzz); FUZZ_MAX_LEN the longest input (default 20000, past
@@ -15,7 +15,15 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD:-$root/build-fuzz}
 target=${FUZZ_TARGET:-fuzz_quivern}
 max_len=${FUZZ_MAX_LEN:-20000}
-[ "$target" = fuzz_quivern_w7 ] && max_len=${FUZZ_MAX_LEN:-4096}
+dict="$root/fuzz/quivern.dict"
+regressions="$root/fuzz/regressions"
+case "$target" in
+  fuzz_quivern_w7) max_len=${FUZZ_MAX_LEN:-4096} ;;
+  fuzz_names)
+    max_len=${FUZZ_MAX_LEN:-256}
+    dict="$root/fuzz/names.dict"
+    regressions="$root/fuzz/regressions-names" ;;
+esac
 
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
@@ -39,6 +47,6 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 parallel=()
 [ "$workers" -gt 1 ] && parallel=(-fork="$workers")
 "$build/fuzz/$target" "${parallel[@]}" -max_total_time="$seconds" -timeout=10 \
-    -rss_limit_mb=2048 -max_len="$max_len" -dict="$root/fuzz/quivern.dict" \
+    -rss_limit_mb=2048 -max_len="$max_len" -dict="$dict" \
     -artifact_prefix="$findings/" -print_final_stats=1 \
-    "$corpus" "$seeds" "$root/fuzz/regressions"
+    "$corpus" "$seeds" "$regressions"
