@@ -103,6 +103,36 @@ uint8_t finish_repeats(uint32_t data_left)
     return next;
 }
 
+// The same for note-ons on channel 10, whose note numbers go to the drum
+// usage one by one as they are read. The handler does not look at the
+// reader, so the run is still walked from a local pointer.
+uint8_t finish_drum_repeats(uint8_t note)
+{
+    const unsigned char *start = window_next();
+    const unsigned char *p = start;
+    const unsigned char *end = start + window_left();
+    uint32_t ticks = 0;
+    for (;;) {
+        note_drum_hit(note);
+        if (static_cast<uint32_t>(end - p) < 4) break;
+        uint32_t delta;
+        uint32_t n = short_varlen(p + 1, delta);
+        if (n == 0) break;
+        ticks += delta;
+        uint8_t next = p[n + 1];
+        p += n + 2;
+        if (next & 0x80) {
+            track_clock.pending_ticks += ticks;
+            window_take(static_cast<uint32_t>(p - start));
+            return next;
+        }
+        note = next;
+    }
+    track_clock.pending_ticks += ticks;
+    window_take(static_cast<uint32_t>(p - start));
+    return finish_channel_event(1);
+}
+
 // Note off, note on, key pressure, controllers, pitch bend, and their
 // running-status repeats. Only note-ons on channel 10 are looked at.
 void channel_event_two_bytes()
@@ -112,8 +142,7 @@ void channel_event_two_bytes()
     for (;;) {
         uint8_t next;
         if (drums) {
-            note_drum_hit(data);
-            next = finish_channel_event(1);
+            next = finish_drum_repeats(data);
         } else {
             next = finish_repeats(1);
         }
