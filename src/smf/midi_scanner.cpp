@@ -258,22 +258,20 @@ void system_event()
     }
 }
 
+// A chain of tests rather than a switch: the processor predicts them
+// better than the jump table a switch becomes, which missed at nearly every
+// change of status.
 void decode_event()
 {
-    switch (running_status >> 4) {
-    case 0x8: case 0x9: case 0xA: case 0xB: case 0xE:
-        channel_event_two_bytes();
-        break;
-    case 0xC: case 0xD:
-        channel_event_one_byte();
-        break;
-    case 0xF:
-        system_event();
-        break;
-    default:
+    uint8_t status = running_status;
+    if (status < 0x80)
         unknown_status();
-        break;
-    }
+    else if (status >= 0xF0)
+        system_event();
+    else if ((status & 0xE0) == 0xC0)   // program change, channel pressure
+        channel_event_one_byte();
+    else
+        channel_event_two_bytes();
 }
 
 void run_event_loop()
