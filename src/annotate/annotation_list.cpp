@@ -5,7 +5,6 @@
 #include "catalogue/output.h"
 #include "smf/midi_scanner.h"
 
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -13,8 +12,29 @@
 annotation_list_record annotation_list = {{nullptr, nullptr}, &annotation_list.head};
 
 namespace {
+
 std::string shown_line;   // reused for every printed line
+
+// The track number as "%2d" writes it: a blank before a single digit, and
+// every digit from track 100 on (at most 32766) rather than losing one.
+// Written by hand, as this runs for every annotation line.
+int write_track_number(char *buf, int32_t track)
+{
+    char digits[10];
+    int count = 0;
+    uint32_t value = static_cast<uint32_t>(track);
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    int n = 0;
+    if (count == 1) buf[n++] = ' ';
+    while (count > 0) buf[n++] = digits[--count];
+    buf[n] = 0;
+    return n;
 }
+
+} // namespace
 
 void clear_annotations()
 {
@@ -68,8 +88,5 @@ int format_line_head(char *buf)
         buf[5] = ' ';
         n = 6;
     }
-    // Tracks from 100 on (at most 32766) widen the head instead of losing
-    // a digit.
-    return n + std::snprintf(buf + n, line_head_max + 1 - n, "%2d",
-                             static_cast<int>(track_index));
+    return n + write_track_number(buf + n, track_index);
 }

@@ -32,12 +32,6 @@ void clear_drum_usage()
     drum_kit = 0;
 }
 
-void note_drum_hit(uint8_t note)
-{
-    if (note >= first_drum_note && note <= last_drum_note)
-        drum_usage[drum_kit][note - first_drum_note] = 1;
-}
-
 // Entries run kit by kit and, within a kit, by rising note number, so a
 // note struck under two kits is shown twice.
 void print_drum_report()

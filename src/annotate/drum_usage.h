@@ -19,7 +19,12 @@ extern int16_t drum_kit;
 void clear_drum_usage();
 // Marks a note-on's note number under the current kit. Only notes 27 to
 // 88 have names; any other number is ignored.
-void note_drum_hit(uint8_t note);
+// Inline: the scanner calls it for every note-on of channel 10.
+inline void note_drum_hit(uint8_t note)
+{
+    if (note >= first_drum_note && note <= last_drum_note)
+        drum_usage[drum_kit][note - first_drum_note] = 1;
+}
 // Prints the drum report of the file just scanned on standard output.
 void print_drum_report();
 

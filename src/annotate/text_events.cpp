@@ -34,7 +34,6 @@ void replace_zero_bytes(unsigned char *data, uint32_t len)
 // format 0 file; the last such event wins, over an earlier message too.
 void capture_name(const unsigned char *data, uint32_t len)
 {
-    if (file_summary.format_char != '0' && track_index != 0) return;
     uint32_t n = len < uint32_t(midi_name_max) ? len : uint32_t(midi_name_max);
     std::memcpy(file_summary.midi_name, data, n);
     file_summary.midi_name[n] = 0;
@@ -79,8 +78,13 @@ void write_text_lines(uint8_t meta_type, const unsigned char *data, uint32_t len
 
 void note_text_event(uint8_t meta_type, unsigned char *data, uint32_t len)
 {
+    bool names_file = meta_type == sequence_name_type &&
+                      (file_summary.format_char == '0' || track_index == 0);
+    bool selected = options.opt_text[meta_type] && len != 0;
+    // The text is only seen in the name column and in its lines: when it
+    // goes to neither, its zero bytes need not be replaced.
+    if (!names_file && !selected) return;
     replace_zero_bytes(data, len);
-    if (meta_type == sequence_name_type) capture_name(data, len);
-    if (!options.opt_text[meta_type] || len == 0) return;
-    write_text_lines(meta_type, data, len);
+    if (names_file) capture_name(data, len);
+    if (selected) write_text_lines(meta_type, data, len);
 }
