@@ -76,19 +76,23 @@ uint8_t finish_channel_event(uint32_t data_left)
     return read_byte();
 }
 
-// The repeats of a channel event that no handler needs to see: as many of
-// them as lie whole in the window with short delta times are passed over
-// from a local pointer, and the reader's position is set once at the end.
-// Returns the byte after the last repeat taken, as finish_channel_event
-// does; a data byte means the run stopped at the edge of the window.
-uint8_t finish_repeats(uint32_t data_left)
+// The repeats of a channel event under running status: as many of them as
+// lie whole in the window with short delta times are walked from a local
+// pointer, and the reader's position is set once at the end. With drums,
+// each note number goes to the drum usage as it is read (the handler does
+// not look at the reader). Returns the byte after the last repeat: a status
+// byte, or whatever finish_channel_event gives once the run leaves the
+// window.
+uint8_t finish_repeats(uint32_t data_left, bool drums, uint8_t data)
 {
     const unsigned char *start = window_next();
     const unsigned char *p = start;
     const unsigned char *end = start + window_left();
     uint32_t ticks = 0;
     uint8_t next = 0;
-    while (static_cast<uint32_t>(end - p) >= data_left + 3) {
+    for (;;) {
+        if (drums) note_drum_hit(data);
+        if (static_cast<uint32_t>(end - p) < data_left + 3) break;
         uint32_t delta;
         uint32_t n = short_varlen(p + data_left, delta);
         if (n == 0) break;
@@ -96,41 +100,11 @@ uint8_t finish_repeats(uint32_t data_left)
         next = p[data_left + n];
         p += data_left + n + 1;
         if (next & 0x80) break;
-    }
-    if (p == start) return finish_channel_event(data_left);
-    track_clock.pending_ticks += ticks;
-    window_take(static_cast<uint32_t>(p - start));
-    return next;
-}
-
-// The same for note-ons on channel 10, whose note numbers go to the drum
-// usage one by one as they are read. The handler does not look at the
-// reader, so the run is still walked from a local pointer.
-uint8_t finish_drum_repeats(uint8_t note)
-{
-    const unsigned char *start = window_next();
-    const unsigned char *p = start;
-    const unsigned char *end = start + window_left();
-    uint32_t ticks = 0;
-    for (;;) {
-        note_drum_hit(note);
-        if (static_cast<uint32_t>(end - p) < 4) break;
-        uint32_t delta;
-        uint32_t n = short_varlen(p + 1, delta);
-        if (n == 0) break;
-        ticks += delta;
-        uint8_t next = p[n + 1];
-        p += n + 2;
-        if (next & 0x80) {
-            track_clock.pending_ticks += ticks;
-            window_take(static_cast<uint32_t>(p - start));
-            return next;
-        }
-        note = next;
+        data = next;
     }
     track_clock.pending_ticks += ticks;
     window_take(static_cast<uint32_t>(p - start));
-    return finish_channel_event(1);
+    return (next & 0x80) ? next : finish_channel_event(data_left);
 }
 
 // Note off, note on, key pressure, controllers, pitch bend, and their
@@ -140,12 +114,7 @@ void channel_event_two_bytes()
     uint8_t data = read_byte();
     const bool drums = running_status == 0x99;
     for (;;) {
-        uint8_t next;
-        if (drums) {
-            next = finish_drum_repeats(data);
-        } else {
-            next = finish_repeats(1);
-        }
+        uint8_t next = finish_repeats(1, drums, data);
         if ((next & 0x80) || eof_flag) {
             running_status = next;
             return;
@@ -166,7 +135,7 @@ void channel_event_one_byte()
             if (data <= 0x7F && !eof_flag) note_program_change(running_status, data);
             next = finish_channel_event(0);
         } else {
-            next = finish_repeats(0);
+            next = finish_repeats(0, false, data);
         }
         if ((next & 0x80) || eof_flag) {
             running_status = next;
