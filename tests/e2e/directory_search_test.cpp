@@ -1,6 +1,7 @@
 // How patterns find files: wildcards, hidden names, what is never opened,
 // the order of the matches, and directories that are missing.
 #include "support/e2e.h"
+#include "support/fixtures.h"
 #include "support/midi_builder.h"
 
 #include <sys/stat.h>
@@ -10,14 +11,9 @@ namespace {
 
 using namespace midi;
 
-const bytes good = smf(0, 500, {end_of_track(1000)});
+const bytes &good = one_second_file;
 
-std::string line(const std::string &shown)
-{
-    std::string padded = shown;
-    if (padded.size() < 14) padded.resize(14, ' ');
-    return padded + "                 27 0  1  0:01 \n";
-}
+std::string line(const std::string &shown) { return one_second_line(shown); }
 
 TEST(DirectorySearch, Patterns)
 {

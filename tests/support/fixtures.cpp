@@ -24,6 +24,15 @@ bytes sized_smf(size_t size, int format, int division, std::initializer_list<byt
     throw std::runtime_error("size cannot be reached");
 }
 
+const bytes one_second_file = smf(0, 500, {end_of_track(1000)});
+
+std::string one_second_line(const std::string &shown)
+{
+    std::string padded = shown;
+    if (padded.size() < 14) padded.resize(14, ' ');
+    return padded + "                 27 0  1  0:01 \n";
+}
+
 } // namespace midi
 
 const char usage_text[] =

@@ -6,12 +6,18 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <string>
 
 namespace midi {
 
 // A file of exactly size bytes: the first track is padded at its start
 // with a system exclusive event, which adds no time.
 bytes sized_smf(size_t size, int format, int division, std::initializer_list<bytes> tracks);
+
+// A valid file of 27 bytes that plays for one second, and its listing
+// line under the given display name.
+extern const bytes one_second_file;
+std::string one_second_line(const std::string &shown);
 
 } // namespace midi
 

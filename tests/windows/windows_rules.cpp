@@ -3,6 +3,7 @@
 // system files, devices, names outside the ANSI code page, and bytes on
 // standard output that are those of every other system.
 #include "support/e2e.h"
+#include "support/fixtures.h"
 #include "support/midi_builder.h"
 
 #include <algorithm>
@@ -13,14 +14,9 @@ namespace {
 
 using namespace midi;
 
-const bytes good = smf(0, 500, {end_of_track(1000)});
+const bytes &good = one_second_file;
 
-std::string line(const std::string &shown)
-{
-    std::string padded = shown;
-    if (padded.size() < 14) padded.resize(14, ' ');
-    return padded + "                 27 0  1  0:01 \n";
-}
+std::string line(const std::string &shown) { return one_second_line(shown); }
 
 // Sets DOS attributes ("+h", "+s", "+r", "+a") of a file through the
 // system, as a user would with attrib.
