@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the fuzz targets for 60 seconds in all from the seed corpus: the whole
+# Runs the fuzz targets for 60 seconds in all from the starting corpus: the whole
 # per-file path with both window sizes, then the file names; any finding
 # fails the run.
 set -euo pipefail

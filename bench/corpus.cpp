@@ -208,10 +208,10 @@ bytes single_track_song(rng &r, const song_shape &s, const bytes &title, size_t 
     return header(0, 1, s.division) + track(t.events + notes);
 }
 
-bytes song_title(const char *kind, uint64_t seed)
+bytes song_title(const char *kind, uint64_t number)
 {
     char title[40];
-    std::snprintf(title, sizeof title, "%s %05u", kind, static_cast<unsigned>(seed % 100000));
+    std::snprintf(title, sizeof title, "%s %05u", kind, static_cast<unsigned>(number % 100000));
     return title;
 }
 
@@ -219,36 +219,36 @@ const int divisions[] = {96, 120, 192, 240, 384, 480, 960};
 
 } // namespace
 
-bytes small_song(uint64_t seed)
+bytes small_song(uint64_t number)
 {
-    rng r{seed * 0x2545F4914F6CDD1Dull + 1};
+    rng r{number * 0x2545F4914F6CDD1Dull + 1};
     song_shape s;
     s.division = divisions[below(r, 7)];
     s.step = static_cast<uint32_t>(s.division) / 4;
     s.text_every = below(r, 4) == 0 ? 16 : 0;
     s.sweep_every = 8 + below(r, 24);
     size_t size = 2200 + below(r, 17300);   // 2 KB up to about 19 KB
-    bytes title = song_title("Song", seed);
+    bytes title = song_title("Song", number);
     if (below(r, 8) == 0) return single_track_song(r, s, title, size);
     return song(r, s, title, 2 + static_cast<int>(below(r, 7)), size);
 }
 
-bytes dense_song(uint64_t seed, size_t size)
+bytes dense_song(uint64_t number, size_t size)
 {
-    rng r{seed * 0x2545F4914F6CDD1Dull + 7};
+    rng r{number * 0x2545F4914F6CDD1Dull + 7};
     song_shape s;
     s.division = 480;
     s.step = 1 + below(r, 30);   // one-byte delta times
     s.text_every = 6;
     s.sweep_every = 4;
-    return song(r, s, song_title("Dense", seed), 16 + static_cast<int>(below(r, 49)), size);
+    return song(r, s, song_title("Dense", number), 16 + static_cast<int>(below(r, 49)), size);
 }
 
-bytes large_song(uint64_t seed)
+bytes large_song(uint64_t number)
 {
-    rng r{seed * 0x2545F4914F6CDD1Dull + 3};
+    rng r{number * 0x2545F4914F6CDD1Dull + 3};
     size_t mb = 1024 * 1024;
-    return dense_song(seed, mb + below(r, static_cast<uint32_t>(7 * mb)));
+    return dense_song(number, mb + below(r, static_cast<uint32_t>(7 * mb)));
 }
 
 // The start of a format 0 file up to the first delta time of its track.

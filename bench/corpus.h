@@ -1,5 +1,5 @@
 // The benchmark corpora, made with the test suite's fixture builder. Every
-// file is a pure function of its seed, so two runs make the same bytes.
+// file is a pure function of its number, so two runs make the same bytes.
 #ifndef QUIVERN_BENCH_CORPUS_H
 #define QUIVERN_BENCH_CORPUS_H
 
@@ -12,13 +12,13 @@ namespace corpus {
 
 // A song of 2 to 20 KB: a conductor track and a few instrument, drum and
 // vocal tracks with the event mix of an ordinary sequencer file.
-midi::bytes small_song(uint64_t seed);
+midi::bytes small_song(uint64_t number);
 
 // A song of 1 to 8 MB: dozens of event-dense tracks, many text events.
-midi::bytes large_song(uint64_t seed);
+midi::bytes large_song(uint64_t number);
 
 // An event-dense song of about the given size, as large_song makes them.
-midi::bytes dense_song(uint64_t seed, size_t size);
+midi::bytes dense_song(uint64_t number, size_t size);
 
 // A valid header and track start followed by bytes that are no status
 // (data bytes and undefined system bytes) and an End of Track event, the

@@ -1,4 +1,4 @@
-// Writes the fuzzer's seed corpus with the test suite's fixture builder:
+// Writes the fuzzer's starting corpus with the test suite's fixture builder:
 //   make_seeds DIR
 // The rich files hold every kind of event; the small ones below each sit
 // at an edge of the format that a mutation would rarely find by itself.

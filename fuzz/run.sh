@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the fuzz target with clang and runs it from the seed corpus:
+# Builds the fuzz target with clang and runs it from the starting corpus:
 #   fuzz/run.sh SECONDS [WORKERS]
 # FUZZ_TARGET picks the program: fuzz_quivern (the 16384-byte window, the
 # default), fuzz_quivern_w7 (a 7-byte window, so that short inputs cross

@@ -1,5 +1,5 @@
 // Files that hold every kind of event the scanner knows, for the tests that
-// cut and alter whole files (the property tests) and for the fuzzer's seed
+// cut and alter whole files (the property tests) and for the fuzzer's starting
 // corpus. Each is a pure function of nothing: two calls give the same bytes.
 #ifndef QUIVERN_TESTS_RICH_FILES_H
 #define QUIVERN_TESTS_RICH_FILES_H
