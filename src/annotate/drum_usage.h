@@ -3,7 +3,7 @@
 #ifndef QUIVERN_ANNOTATE_DRUM_USAGE_H
 #define QUIVERN_ANNOTATE_DRUM_USAGE_H
 
-#include "annotate/gm_names.h"
+#include "gm/gm_names.h"
 
 #include <cstdint>
 

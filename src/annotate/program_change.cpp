@@ -2,7 +2,8 @@
 
 #include "annotate/annotation_list.h"
 #include "annotate/drum_usage.h"
-#include "annotate/gm_names.h"
+#include "gm/drum_kits.h"
+#include "gm/gm_names.h"
 
 #include <cstring>
 
@@ -17,25 +18,7 @@ const int channel_label_length = 24;
 // Head, label and the longest name always fit a single line.
 char line_buffer[annotation_line_max + 1];
 
-struct kit_range {
-    uint8_t last_program;
-    int kit;
-};
-
-// Checked in this order; the first range that holds the program decides.
-// Program 24 alone is the TR-808 kit; 25 to 39 are the electric kit.
-const kit_range kit_ranges[] = {
-    {15, 0}, {23, 1}, {24, 3}, {39, 2}, {47, 4}, {55, 5}, {127, unknown_drum_kit},
-};
-
 } // namespace
-
-int drum_kit_for_program(uint8_t program)
-{
-    for (const kit_range &r : kit_ranges)
-        if (program <= r.last_program) return r.kit;
-    return unknown_drum_kit;
-}
 
 void note_program_change(uint8_t status, uint8_t program)
 {

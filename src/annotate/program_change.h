@@ -5,10 +5,6 @@
 
 #include <cstdint>
 
-// The drum kit that a program number selects on channel 10: 0 to 5, or 6
-// (unknown_drum_kit) for a program that selects none of them.
-int drum_kit_for_program(uint8_t program);
-
 // Appends the line of one program change (status 0xC0 to 0xCF, program 0 to
 // 127) and, on channel 10, makes the kit it selects the current drum kit.
 void note_program_change(uint8_t status, uint8_t program);

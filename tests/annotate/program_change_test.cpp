@@ -1,6 +1,7 @@
 #include "annotate/annotation_list.h"
 #include "annotate/drum_usage.h"
-#include "annotate/gm_names.h"
+#include "gm/drum_kits.h"
+#include "gm/gm_names.h"
 #include "annotate/program_change.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // sequence name, empty, or a message of the scanner, followed by well
 // formed annotation lines and drum report, and the run exits 0.
 #include "annotate/annotation_list.h"
-#include "annotate/gm_names.h"
+#include "gm/gm_names.h"
 #include "catalogue/file_summary.h"
 #include "catalogue/formatters.h"
 #include "support/e2e.h"

@@ -1,7 +1,7 @@
 // The General MIDI names: instruments by program number, the drum kits,
 // and the percussion notes of each kit.
-#ifndef QUIVERN_ANNOTATE_GM_NAMES_H
-#define QUIVERN_ANNOTATE_GM_NAMES_H
+#ifndef QUIVERN_GM_GM_NAMES_H
+#define QUIVERN_GM_GM_NAMES_H
 
 constexpr int instrument_count = 128;   // program numbers 0 to 127
 constexpr int name_field = 40;          // bytes of an instrument or kit name

@@ -1,4 +1,4 @@
-#include "annotate/gm_names.h"
+#include "gm/gm_names.h"
 
 // Every name is output text, printed exactly as it stands here, including
 // "Lead 3 (calliope" without its closing parenthesis, "Concery Cymbal 1",

@@ -1,6 +1,6 @@
 // The General MIDI name tables, entry by entry, and the rule by which a kit
 // without a name of its own for a note borrows the standard kit's.
-#include "annotate/gm_names.h"
+#include "gm/gm_names.h"
 
 #include <gtest/gtest.h>
 
