@@ -3,17 +3,16 @@
 // the numbers show the reader and the scanner, not the disk.
 #include "corpus.h"
 
-#include "annotate/annotation_list.h"
-#include "catalogue/file_summary.h"
+#include "annotate/listing_sink.h"
 #include "catalogue/options.h"
 #include "platform/file_input.h"
-#include "smf/chunk_reader.h"
-#include "smf/midi_scanner.h"
+#include "smf/scanner.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -49,47 +48,53 @@ void remove_fixtures()
     rmdir(fixture_dir.c_str());
 }
 
-// Sets the options as the command line would, from one option group.
-void use_options(const char *group)
+// The listing's settings as the command line would make them from one
+// option group.
+listing_settings settings_from(const char *group)
 {
-    reset_options();
+    options_record o;
     char program[] = "quivern";
     char pattern[] = "x";
     std::string g = group;
     char *argv[] = {program, &g[0], pattern};
-    scan_options(3, argv);
+    scan_options(3, argv, o);
+    return listing_settings_of(o);
 }
 
-// One catalogue step without the listing: clear, scan, release.
+// One catalogue step without the listing: open, scan with the listing's
+// sink, release the lines.
 void scan_file(benchmark::State &state, const char *name, size_t size, const char *group)
 {
-    use_options(group);
-    arg_drive.clear();
-    arg_dir = fixture_dir;
+    std::unique_ptr<listing_sink> sink(new listing_sink);
+    std::unique_ptr<smf::scan_state> scan(new smf::scan_state);
+    init_listing_sink(*sink, settings_from(group));
+    std::string path = fixture_dir + name;
+    std::string label;
     for (auto _ : state) {
-        file_summary.file_name = name;
-        file_summary.file_size = size;
-        clear_annotations();
-        int result = scan_midi_file();
-        free_annotations();
-        benchmark::DoNotOptimize(result);
-        benchmark::DoNotOptimize(file_summary.file_time_usec);
+        input_handle file = open_input(path.c_str());
+        reset_listing_sink(*sink);
+        const smf::scan_result &r = smf::scan_smf(*scan, *sink, file, size);
+        close_input(file);
+        free_annotations(sink->lines);
+        benchmark::DoNotOptimize(r.result);
+        benchmark::DoNotOptimize(r.file_time_usec);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
-    state.SetLabel(file_summary.midi_name);
+    state.SetLabel(scan->out.name_column);
 }
 
 // Every byte of the dense file through read_byte, nothing else.
 void bm_read_byte(benchmark::State &state)
 {
     std::string path = fixture_dir + "DENSE.MID";
+    std::unique_ptr<smf::chunk_reader> reader(new smf::chunk_reader);
     for (auto _ : state) {
         input_handle file = open_input(path.c_str());
-        reset_reader(file, dense_size);
+        smf::reset_reader(*reader, file, dense_size);
         uint32_t sum = 0;
         for (;;) {
-            uint8_t b = read_byte();
-            if (eof_flag) break;
+            uint8_t b = smf::read_byte(*reader);
+            if (reader->eof) break;
             sum += b;
         }
         close_input(file);

@@ -3,7 +3,7 @@
 // The matcher must agree with a plain recursive reading of the wildcard
 // rules, and the terminal rule must leave no control byte and keep every
 // other byte and the length.
-#include "catalogue/output.h"
+#include "output/output.h"
 #include "platform/wildcard.h"
 
 #include <cstdint>
@@ -73,7 +73,7 @@ bool reference_match(const std::string &pattern, const std::string &name)
 void check_terminal_rule(const std::string &text)
 {
     std::string scratch;
-    std::string shown = shown_text(text.c_str(), scratch);
+    std::string shown = shown_text(text.c_str(), true, scratch);
     if (shown.size() != text.size()) fail("the terminal rule changed the length");
     for (size_t i = 0; i < text.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
@@ -101,7 +101,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fail("the matcher and the reference disagree");
     if (has_wildcard(pattern.c_str()) != (pattern.find_first_of("*?") != std::string::npos))
         fail("has_wildcard is wrong");
-    output_is_terminal = true;
     check_terminal_rule(name);
     return 0;
 }

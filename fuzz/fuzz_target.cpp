@@ -11,29 +11,29 @@
 // A third of the inputs are also scanned as a file that grew after the
 // search (its size reported as half the bytes it holds), which must read
 // as the first half alone.
-#include "annotate/annotation_list.h"
-#include "annotate/drum_usage.h"
-#include "catalogue/file_summary.h"
+#include "annotate/drum_report.h"
+#include "annotate/listing_sink.h"
 #include "catalogue/listing.h"
 #include "catalogue/options.h"
-#include "catalogue/output.h"
-#include "smf/midi_scanner.h"
+#include "output/output.h"
+#include "smf/scanner.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
 
-int memory_file = -1;
-
+// What one scan left, kept to compare scans of the same bytes.
 struct scan_record {
     int result;
-    char midi_name[midi_name_max + 1];
+    std::string name_column;
+    std::string message;
     char format_char;
     int track_count;
     uint32_t file_time_usec;
@@ -41,6 +41,19 @@ struct scan_record {
     uint64_t line_hash;   // of every stored line, in order
     uint8_t drums[drum_kit_count][drum_note_count];
 };
+
+// The target's own state, made once: libFuzzer calls it with nothing else.
+struct fuzz_state {
+    int memory_file = -1;
+    std::string path;
+    output_setup output;
+    listing_sink sink;
+    smf::scan_state scan;
+    listing_scratch scratch;
+    std::string line_scratch;
+};
+
+fuzz_state *state;
 
 [[noreturn]] void fail(const char *what)
 {
@@ -51,23 +64,24 @@ struct scan_record {
 void set_up()
 {
     if (!std::freopen("/dev/null", "w", stdout)) fail("cannot send stdout to /dev/null");
-    init_output();
-    reset_options();
+    state = new fuzz_state;
+    init_output(state->output);
+    options_record options;
     char program[] = "quivern", every_option[] = "-*dit", pattern[] = "X";
     char *argv[] = {program, every_option, pattern};
-    scan_options(3, argv);
-    memory_file = memfd_create("quivern-fuzz", MFD_CLOEXEC);
-    if (memory_file < 0) fail("memfd_create failed");
-    arg_drive.clear();
-    arg_dir = "/proc/self/fd/";
+    scan_options(3, argv, options);
+    init_listing_sink(state->sink, listing_settings_of(options));
+    state->memory_file = memfd_create("quivern-fuzz", MFD_CLOEXEC);
+    if (state->memory_file < 0) fail("memfd_create failed");
+    state->path = "/proc/self/fd/" + std::to_string(state->memory_file);
 }
 
 void hold_input(const uint8_t *data, size_t size)
 {
-    if (ftruncate(memory_file, 0) != 0) fail("ftruncate failed");
+    if (ftruncate(state->memory_file, 0) != 0) fail("ftruncate failed");
     size_t done = 0;
     while (done < size) {
-        ssize_t n = pwrite(memory_file, data + done, size - done, off_t(done));
+        ssize_t n = pwrite(state->memory_file, data + done, size - done, off_t(done));
         if (n <= 0) fail("pwrite failed");
         done += size_t(n);
     }
@@ -84,43 +98,48 @@ bool is_result_one_message(const char *name)
     return false;
 }
 
-void check_summary(int result)
+void check_summary(const smf::scan_result &s)
 {
-    const file_summary_record &s = file_summary;
-    if (std::memchr(s.midi_name, 0, sizeof s.midi_name) == nullptr)
+    if (std::memchr(s.name_column, 0, sizeof s.name_column) == nullptr)
         fail("name column without terminator");
-    if (result != 0 && result != 1) fail("scan result neither 0 nor 1");
-    if (result == 1 && !is_result_one_message(s.midi_name))
+    if (s.result != 0 && s.result != 1) fail("scan result neither 0 nor 1");
+    if (s.result == 1 && !is_result_one_message(s.name_column))
         fail("failed scan without its message");
-    if (result == 0 && (s.format_char < '0' || s.format_char > '2'))
+    if (s.result == 1 && std::strcmp(s.message, s.name_column) != 0)
+        fail("failed scan whose message is not its name column");
+    if (s.message[0] != 0 && std::strncmp(s.message, "** ", 3) != 0)
+        fail("a message that does not begin with **");
+    if (s.result == 0 && (s.format_char < '0' || s.format_char > '2'))
         fail("accepted file without a format");
     if (s.format_char == '-' && (s.track_count != 0 || s.file_time_usec != 0))
         fail("refused header with tracks or time");
-    if (drum_kit < 0 || drum_kit >= drum_kit_count) fail("drum kit out of range");
+    if (state->sink.drums.kit < 0 || state->sink.drums.kit >= drum_kit_count)
+        fail("drum kit out of range");
 }
 
 // Copies what a scan left, checking the stored lines on the way.
-scan_record record_scan(int result)
+scan_record record_scan(const smf::scan_result &s)
 {
-    check_summary(result);
+    check_summary(s);
     scan_record r;
-    r.result = result;
-    std::memcpy(r.midi_name, file_summary.midi_name, sizeof r.midi_name);
-    r.format_char = file_summary.format_char;
-    r.track_count = file_summary.track_count;
-    r.file_time_usec = file_summary.file_time_usec;
+    r.result = s.result;
+    r.name_column = s.name_column;
+    r.message = s.message;
+    r.format_char = s.format_char;
+    r.track_count = s.track_count;
+    r.file_time_usec = s.file_time_usec;
     // The lines are hashed, not copied, so that the target adds no
     // allocation of its own to the two of every stored line.
     r.line_count = 0;
     r.line_hash = 14695981039346656037u;
-    for (annotation_entry *e = annotation_list.head.next; e; e = e->next) {
+    for (const annotation_entry *e = state->sink.lines.head.next; e; e = e->next) {
         size_t len = std::strlen(e->text);
         if (len == 0 || len > size_t(annotation_line_max)) fail("annotation line length");
         for (size_t i = 0; i <= len; ++i)
             r.line_hash = (r.line_hash ^ uint8_t(e->text[i])) * 1099511628211u;
         ++r.line_count;
     }
-    std::memcpy(r.drums, drum_usage, sizeof r.drums);
+    std::memcpy(r.drums, state->sink.drums.struck, sizeof r.drums);
     for (const auto &kit : r.drums)
         for (uint8_t flag : kit)
             if (flag > 1) fail("drum mark neither 0 nor 1");
@@ -129,7 +148,7 @@ scan_record record_scan(int result)
 
 bool same_scan(const scan_record &a, const scan_record &b)
 {
-    return a.result == b.result && std::strcmp(a.midi_name, b.midi_name) == 0 &&
+    return a.result == b.result && a.name_column == b.name_column && a.message == b.message &&
            a.format_char == b.format_char && a.track_count == b.track_count &&
            a.file_time_usec == b.file_time_usec && a.line_count == b.line_count &&
            a.line_hash == b.line_hash &&
@@ -138,26 +157,31 @@ bool same_scan(const scan_record &a, const scan_record &b)
 
 // The per-file sequence of the catalogue loop; -v is not set, so the file
 // is always shown.
+const smf::scan_result &scan_held(uint64_t size)
+{
+    input_handle file = open_input(state->path.c_str());
+    reset_listing_sink(state->sink);
+    const smf::scan_result &r = smf::scan_smf(state->scan, state->sink, file, size);
+    close_input(file);
+    return r;
+}
+
 scan_record catalogue_input(size_t size)
 {
-    file_summary.file_name = std::to_string(memory_file);
-    file_summary.file_size = size;
-    clear_annotations();
-    scan_record r = record_scan(scan_midi_file());
-    print_listing_line();
-    print_annotations();
-    free_annotations();
-    print_drum_report();
+    const smf::scan_result &s = scan_held(size);
+    scan_record r = record_scan(s);
+    print_listing_line(std::to_string(state->memory_file), size, s, false, state->scratch);
+    print_annotations(state->sink.lines, false, state->line_scratch);
+    free_annotations(state->sink.lines);
+    print_drum_report(state->sink.drums);
     return r;
 }
 
 // Scans the held bytes as a file of the given size, printing nothing.
 scan_record scan_quietly(uint64_t reported_size)
 {
-    file_summary.file_size = reported_size;
-    clear_annotations();
-    scan_record r = record_scan(scan_midi_file());
-    free_annotations();
+    scan_record r = record_scan(scan_held(reported_size));
+    free_annotations(state->sink.lines);
     return r;
 }
 
@@ -174,7 +198,7 @@ bool grown_reads_as_its_half(size_t size)
 {
     size_t half = size / 2;
     scan_record grown = scan_quietly(half);
-    if (ftruncate(memory_file, off_t(half)) != 0) fail("ftruncate failed");
+    if (ftruncate(state->memory_file, off_t(half)) != 0) fail("ftruncate failed");
     return same_scan(grown, scan_quietly(half));
 }
 
@@ -182,7 +206,7 @@ bool grown_reads_as_its_half(size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (memory_file < 0) set_up();
+    if (!state) set_up();
     hold_input(data, size);
     scan_record whole = catalogue_input(size);
     if (!shrunk_reads_the_same(size, whole))

@@ -1,17 +1,7 @@
 #include "catalogue/listing.h"
 
-#include "catalogue/file_summary.h"
-#include "catalogue/formatters.h"
-#include "catalogue/output.h"
-
-namespace {
-// Reused from file to file.
-std::string display_name;
-std::string shown_name;
-std::string shown_midi_name;
-char time_text[6];
-char size_text[8];
-}
+#include "output/formatters.h"
+#include "output/output.h"
 
 void build_display_name(const std::string &file_name, std::string &shown)
 {
@@ -35,13 +25,16 @@ void print_header()
                "----------------------------------------------------------------------------\n");
 }
 
-void print_listing_line()
+void print_listing_line(const std::string &file_name, uint64_t file_size,
+                        const smf::scan_result &scan, bool terminal, listing_scratch &scratch)
 {
-    format_play_time(file_summary.file_time_usec, time_text);
-    format_file_size(file_summary.file_size, size_text);
-    build_display_name(file_summary.file_name, display_name);
+    char time_text[6];
+    char size_text[8];
+    format_play_time(scan.file_time_usec, time_text);
+    format_file_size(file_size, size_text);
+    build_display_name(file_name, scratch.display_name);
     out_printf("%-14s            %s %c %2d %s %s\n",
-               shown_text(display_name.c_str(), shown_name), size_text,
-               file_summary.format_char, file_summary.track_count, time_text,
-               shown_text(file_summary.midi_name, shown_midi_name));
+               shown_text(scratch.display_name.c_str(), terminal, scratch.shown_name),
+               size_text, scan.format_char, scan.track_count, time_text,
+               shown_text(scan.name_column, terminal, scratch.shown_midi_name));
 }

@@ -4,14 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-options_record options;
-
-void reset_options()
-{
-    options = options_record();
-    options.opt_header = 1;
-}
-
 void print_banner()
 {
     std::fputs("Quivern v1.0 - Standard MIDI File cataloguer\n\n", stderr);
@@ -41,22 +33,22 @@ void print_usage()
 
 namespace {
 
-void set_text_types(int first, int last)
+void set_text_types(options_record &options, int first, int last)
 {
     for (int t = first; t <= last; ++t) options.opt_text[t] = 1;
 }
 
 // Applies one option character; false when the table does not hold it.
-bool apply_option(char c)
+bool apply_option(options_record &options, char c)
 {
     if (c >= '1' && c <= '7') {
-        set_text_types(c - '0', c - '0');
+        set_text_types(options, c - '0', c - '0');
         return true;
     }
     switch (std::toupper(static_cast<unsigned char>(c))) {
-    case '?': set_text_types(8, 15); return true;
-    case '+': set_text_types(1, 4); set_text_types(6, 6); return true;
-    case '*': set_text_types(1, 15); return true;
+    case '?': set_text_types(options, 8, 15); return true;
+    case '+': set_text_types(options, 1, 4); set_text_types(options, 6, 6); return true;
+    case '*': set_text_types(options, 1, 15); return true;
     case 'T': options.opt_time = 1; return true;
     case 'D': options.opt_drums = 1; return true;
     case 'I': options.opt_instruments = 1; return true;
@@ -68,12 +60,21 @@ bool apply_option(char c)
 
 } // namespace
 
-int scan_options(int argc, char **argv)
+int scan_options(int argc, char **argv, options_record &options)
 {
     int i = 1;
     for (; i < argc && argv[i][0] == '-'; ++i)
         for (const char *c = argv[i] + 1; *c; ++c)
-            if (!apply_option(*c)) print_usage();
+            if (!apply_option(options, *c)) print_usage();
     if (i >= argc) print_usage();
     return i;
+}
+
+listing_settings listing_settings_of(const options_record &options)
+{
+    listing_settings s;
+    s.time = options.opt_time != 0;
+    for (int t = 0; t < 16; ++t) s.text[t] = options.opt_text[t] != 0;
+    s.instruments = options.opt_instruments != 0;
+    return s;
 }

@@ -2,21 +2,18 @@
 #ifndef QUIVERN_CATALOGUE_OPTIONS_H
 #define QUIVERN_CATALOGUE_OPTIONS_H
 
+#include "annotate/listing_sink.h"
+
 #include <cstdint>
 
 struct options_record {
-    int16_t opt_time;         // -t: annotation lines carry a time stamp
-    int16_t opt_text[16];     // indexed by text meta type; 0 is never set
-    int16_t opt_valid_only;   // -v: leave out files whose scan failed
-    int16_t opt_header;       // cleared by -h
-    int16_t opt_instruments;  // -i: program change lines, drum kit choice
-    int16_t opt_drums;        // -d: the drum report
+    int16_t opt_time = 0;         // -t: annotation lines carry a time stamp
+    int16_t opt_text[16] = {};    // indexed by text meta type; 0 is never set
+    int16_t opt_valid_only = 0;   // -v: leave out files whose scan failed
+    int16_t opt_header = 1;       // cleared by -h
+    int16_t opt_instruments = 0;  // -i: program change lines, drum kit choice
+    int16_t opt_drums = 0;        // -d: the drum report
 };
-
-extern options_record options;
-
-// Resets the options to their defaults (the header on, all else off).
-void reset_options();
 
 // Writes the banner to standard error.
 void print_banner();
@@ -24,9 +21,12 @@ void print_banner();
 // Writes the usage text to standard error and ends the run with status 1.
 [[noreturn]] void print_usage();
 
-// Scans the option groups at the start of argv and returns the index of the
-// first pattern. Calls print_usage when no pattern follows or an option
-// character is unknown.
-int scan_options(int argc, char **argv);
+// Scans the option groups at the start of argv into options and returns
+// the index of the first pattern. Calls print_usage when no pattern
+// follows or an option character is unknown.
+int scan_options(int argc, char **argv, options_record &options);
+
+// What the listing's sink takes of the options.
+listing_settings listing_settings_of(const options_record &options);
 
 #endif

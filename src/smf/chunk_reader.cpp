@@ -2,25 +2,23 @@
 
 #include <cstring>
 
-chunk_reader_record chunk_reader;
-bool eof_flag;
+namespace smf {
 
-void reset_reader(input_handle file, uint64_t file_size)
+void reset_reader(chunk_reader &r, input_handle file, uint64_t file_size)
 {
-    chunk_reader.file = file;
-    chunk_reader.file_size = file_size;
-    chunk_reader.window_base = 0;
-    chunk_reader.window_len = 0;
-    chunk_reader.window_pos = 0;
-    eof_flag = false;
+    r.file = file;
+    r.file_size = file_size;
+    r.window_base = 0;
+    r.window_len = 0;
+    r.window_pos = 0;
+    r.eof = false;
 }
 
-uint8_t refill_window()
+uint8_t refill_window(chunk_reader &r)
 {
-    chunk_reader_record &r = chunk_reader;
     // Once the end is found, no further read is tried: a file that shrank
     // after the search cannot deliver bytes that are not its own.
-    if (!eof_flag) {
+    if (!r.eof) {
         r.window_base += r.window_len;
         uint64_t left = r.file_size > r.window_base ? r.file_size - r.window_base : 0;
         uint32_t want = left < window_size ? static_cast<uint32_t>(left) : window_size;
@@ -30,27 +28,27 @@ uint8_t refill_window()
         r.window_pos = 0;
     }
     if (r.window_len == 0) {
-        eof_flag = true;
+        r.eof = true;
         return 0;
     }
     return r.window[r.window_pos++];
 }
 
-uint16_t read_be16()
+uint16_t read_be16(chunk_reader &r)
 {
-    uint16_t high = read_byte();
-    uint16_t low = read_byte();
+    uint32_t high = read_byte(r);
+    uint32_t low = read_byte(r);
     return static_cast<uint16_t>(high << 8 | low);
 }
 
-uint32_t read_be32()
+uint32_t read_be32(chunk_reader &r)
 {
-    uint32_t high = read_be16();
-    uint32_t low = read_be16();
+    uint32_t high = read_be16(r);
+    uint32_t low = read_be16(r);
     return high << 16 | low;
 }
 
-uint32_t read_long_varlen()
+uint32_t read_long_varlen(chunk_reader &r)
 {
     // No limit on the number of bytes: a longer quantity than the format
     // allows is read to its end, keeping the low 32 bits. Past the end the
@@ -58,21 +56,22 @@ uint32_t read_long_varlen()
     uint32_t value = 0;
     uint8_t b;
     do {
-        b = read_byte();
+        b = read_byte(r);
         value = value << 7 | (b & 0x7Fu);
     } while (b & 0x80);
     return value;
 }
 
+namespace {
+
 // Takes up to n bytes from the window in one step, refilling it as needed;
 // returns how many it took and sets from to the first of them. 0 means a
 // read past the end.
-static uint32_t take_from_window(uint32_t n, const unsigned char *&from)
+uint32_t take_from_window(chunk_reader &r, uint32_t n, const unsigned char *&from)
 {
-    chunk_reader_record &r = chunk_reader;
     if (r.window_pos >= r.window_len) {
-        refill_window();
-        if (eof_flag) return 0;
+        refill_window(r);
+        if (r.eof) return 0;
         --r.window_pos;   // refill_window handed out the first byte
     }
     uint32_t avail = r.window_len - r.window_pos;
@@ -82,22 +81,24 @@ static uint32_t take_from_window(uint32_t n, const unsigned char *&from)
     return take;
 }
 
-void skip_bytes(uint32_t n)
+} // namespace
+
+void skip_bytes(chunk_reader &r, uint32_t n)
 {
     const unsigned char *from;
     while (n > 0) {
-        uint32_t got = take_from_window(n, from);
+        uint32_t got = take_from_window(r, n, from);
         if (got == 0) return;
         n -= got;
     }
 }
 
-uint32_t read_spread_bytes(uint32_t n, unsigned char *out, uint32_t keep)
+uint32_t read_spread_bytes(chunk_reader &r, uint32_t n, unsigned char *out, uint32_t keep)
 {
     uint32_t done = 0;
     const unsigned char *from;
     while (done < n) {
-        uint32_t got = take_from_window(n - done, from);
+        uint32_t got = take_from_window(r, n - done, from);
         if (got == 0) break;
         if (done < keep) {
             uint32_t copy = keep - done < got ? keep - done : got;
@@ -108,7 +109,9 @@ uint32_t read_spread_bytes(uint32_t n, unsigned char *out, uint32_t keep)
     return done;
 }
 
-uint32_t last_byte_offset()
+uint64_t last_byte_offset(const chunk_reader &r)
 {
-    return static_cast<uint32_t>(chunk_reader.window_base + chunk_reader.window_pos - 1);
+    return r.window_base + r.window_pos - 1;
 }
+
+} // namespace smf

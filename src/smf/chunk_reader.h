@@ -1,6 +1,12 @@
 // The chunk reader: every byte of a file passes through read_byte, which
-// serves it from a window refilled by one block read at a time. Past the
-// end of the file it returns 0 and sets eof_flag; callers test the flag.
+// serves it from a window refilled by one block read at a time.
+//
+// The refill rule, the one choke point of the input: refill_window reads
+// the next block and returns its first byte. Past the end of the file (or
+// of the size the search reported, whichever comes first) it returns 0 and
+// sets eof; callers test the flag when they must, and a read too far is
+// otherwise harmless, as the 0 it yields ends every quantity and matches
+// no chunk id. Once eof is set no further read is tried.
 #ifndef QUIVERN_SMF_CHUNK_READER_H
 #define QUIVERN_SMF_CHUNK_READER_H
 
@@ -13,38 +19,37 @@
 #define QUIVERN_WINDOW_SIZE 16384
 #endif
 
-const uint32_t window_size = QUIVERN_WINDOW_SIZE;
+namespace smf {
 
-struct chunk_reader_record {
-    input_handle file;     // opened and closed by the scanner
+constexpr uint32_t window_size = QUIVERN_WINDOW_SIZE;
+
+struct chunk_reader {
+    input_handle file;     // opened and closed by the caller of the scan
     uint64_t file_size;    // as the directory search reported it
     uint64_t window_base;  // file offset of window[0]
     uint32_t window_len;   // valid bytes in window
     uint32_t window_pos;   // index of the next byte to return
+    bool eof;              // a read went past the end of the file
     unsigned char window[window_size];
 };
 
-extern chunk_reader_record chunk_reader;
-extern bool eof_flag;
-
 // Starts a file: the reads that follow use the given stream and size.
-void reset_reader(input_handle file, uint64_t file_size);
+void reset_reader(chunk_reader &r, input_handle file, uint64_t file_size);
 
-// Refills the window and returns its first byte, or 0 with eof_flag set.
-uint8_t refill_window();
+// Refills the window and returns its first byte, or 0 with eof set.
+uint8_t refill_window(chunk_reader &r);
 
-inline uint8_t read_byte()
+inline uint8_t read_byte(chunk_reader &r)
 {
-    chunk_reader_record &r = chunk_reader;
-    if (r.window_pos >= r.window_len) return refill_window();
+    if (r.window_pos >= r.window_len) return refill_window(r);
     return r.window[r.window_pos++];
 }
 
-uint16_t read_be16();
-uint32_t read_be32();
+uint16_t read_be16(chunk_reader &r);
+uint32_t read_be32(chunk_reader &r);
 
 // A variable-length quantity of any length, byte by byte.
-uint32_t read_long_varlen();
+uint32_t read_long_varlen(chunk_reader &r);
 
 // The quantities of one or two bytes that nearly every delta time and
 // length is, decoded at p where at least two bytes are readable: returns
@@ -63,9 +68,8 @@ inline uint32_t short_varlen(const unsigned char *p, uint32_t &value)
     return 0;
 }
 
-inline uint32_t read_varlen()
+inline uint32_t read_varlen(chunk_reader &r)
 {
-    chunk_reader_record &r = chunk_reader;
     uint32_t value;
     if (r.window_len - r.window_pos >= 2) {
         uint32_t n = short_varlen(r.window + r.window_pos, value);
@@ -74,36 +78,38 @@ inline uint32_t read_varlen()
             return value;
         }
     }
-    return read_long_varlen();
+    return read_long_varlen(r);
 }
 
 // The bytes of the window not yet returned, for a caller that decodes a
 // few at once: window_left of them start at window_next, and window_take
 // passes over n of them as n calls of read_byte would.
-inline const unsigned char *window_next() { return chunk_reader.window + chunk_reader.window_pos; }
-inline uint32_t window_left() { return chunk_reader.window_len - chunk_reader.window_pos; }
-inline void window_take(uint32_t n) { chunk_reader.window_pos += n; }
+inline const unsigned char *window_next(const chunk_reader &r) { return r.window + r.window_pos; }
+inline uint32_t window_left(const chunk_reader &r) { return r.window_len - r.window_pos; }
+inline void window_take(chunk_reader &r, uint32_t n) { r.window_pos += n; }
 
 // Passes over n bytes, stopping at the first read past the end.
-void skip_bytes(uint32_t n);
+void skip_bytes(chunk_reader &r, uint32_t n);
 
 // Reads n bytes, keeping the first keep of them in out; stops at the first
 // read past the end. Returns the number of bytes the file held.
-uint32_t read_spread_bytes(uint32_t n, unsigned char *out, uint32_t keep);
+uint32_t read_spread_bytes(chunk_reader &r, uint32_t n, unsigned char *out, uint32_t keep);
 
-inline uint32_t read_bytes(uint32_t n, unsigned char *out, uint32_t keep)
+inline uint32_t read_bytes(chunk_reader &r, uint32_t n, unsigned char *out, uint32_t keep)
 {
     // Data short enough to keep whole and lying in the window, as nearly
     // every meta event's is, is copied in one step.
-    if (n <= keep && n <= window_left()) {
-        std::memcpy(out, window_next(), n);
-        window_take(n);
+    if (n <= keep && n <= window_left(r)) {
+        std::memcpy(out, window_next(r), n);
+        window_take(r, n);
         return n;
     }
-    return read_spread_bytes(n, out, keep);
+    return read_spread_bytes(r, n, out, keep);
 }
 
 // File offset of the byte that read_byte returned last.
-uint32_t last_byte_offset();
+uint64_t last_byte_offset(const chunk_reader &r);
+
+} // namespace smf
 
 #endif

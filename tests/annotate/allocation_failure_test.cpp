@@ -1,11 +1,9 @@
 // When storage for a line cannot be had, that line is lost and nothing else.
 #include "annotate/annotation_list.h"
-#include "annotate/text_events.h"
+#include "annotate/listing_sink.h"
 
-#include "catalogue/file_summary.h"
-#include "catalogue/options.h"
-#include "smf/midi_scanner.h"
 #include "support/failing_allocation.h"
+#include "support/scan_listing.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +15,6 @@
 namespace {
 
 using lines = std::vector<std::string>;
-
-lines stored_lines()
-{
-    lines out;
-    for (annotation_entry *e = annotation_list.head.next; e; e = e->next) out.push_back(e->text);
-    return out;
-}
 
 struct append_case {
     const char *what;
@@ -45,42 +36,44 @@ TEST(AllocationFailure, AppendDropsOnlyTheLineWithoutStorage)
         {"nothing left at all", {1, 2, 3, 4, 5, 6}, {}, 3},
     };
     for (const append_case &c : cases) {
-        clear_annotations();
+        annotation_list list;
+        init_annotations(list);
         int count;
         {
             failing_allocations fail(c.failing);
-            for (const char *s : {"one", "two", "three"}) append_annotation(s, std::strlen(s));
+            for (const char *s : {"one", "two", "three"})
+                append_annotation(list, s, std::strlen(s));
             count = fail.count();
         }
-        EXPECT_EQ(stored_lines(), c.kept) << c.what;
+        EXPECT_EQ(stored_lines(list), c.kept) << c.what;
         EXPECT_EQ(count, c.allocations) << c.what;
         // The tail still designates the last line kept, so lines go on
         // being appended behind it.
-        append_annotation("after", 5);
+        append_annotation(list, "after", 5);
         lines after = c.kept;
         after.push_back("after");
-        EXPECT_EQ(stored_lines(), after) << c.what;
-        free_annotations();
+        EXPECT_EQ(stored_lines(list), after) << c.what;
+        free_annotations(list);
     }
 }
 
 // A lyric of 150 bytes in track 2 makes three lines: 66, 70 and 14 bytes.
 lines lyric_lines(std::initializer_list<int> failing)
 {
-    reset_options();
-    options.opt_text[5] = 1;
-    file_summary.format_char = '1';
-    track_index = 2;
+    listing_settings settings;
+    settings.text[5] = true;
+    listing_sink sink;
+    init_listing_sink(sink, settings);
     std::string data;
     for (int i = 0; i < 150; ++i) data += char('A' + i % 26);
-    clear_annotations();
+    smf::text_event e{5, reinterpret_cast<const unsigned char *>(data.data()),
+                      uint32_t(data.size()), 2, 0, 0, false};
     {
         failing_allocations fail(failing);
-        note_text_event(5, reinterpret_cast<unsigned char *>(&data[0]), uint32_t(data.size()));
+        sink.on_text(e);
     }
-    lines out = stored_lines();
-    free_annotations();
-    reset_options();
+    lines out = stored_lines(sink.lines);
+    free_annotations(sink.lines);
     return out;
 }
 

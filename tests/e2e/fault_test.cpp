@@ -4,7 +4,7 @@
 // can hold, so once the pipe is full quivern is still writing that file's
 // lines and has not yet opened the next match, whose size the search has
 // already taken.
-#include "catalogue/formatters.h"
+#include "output/formatters.h"
 #include "support/e2e.h"
 #include "support/midi_builder.h"
 

@@ -4,8 +4,7 @@
 // formed annotation lines and drum report, and the run exits 0.
 #include "annotate/annotation_list.h"
 #include "gm/gm_names.h"
-#include "catalogue/file_summary.h"
-#include "catalogue/formatters.h"
+#include "output/formatters.h"
 #include "support/e2e.h"
 #include "support/rich_files.h"
 
@@ -287,7 +286,7 @@ bool is_possible_name(const std::string &name, const bytes &data)
         if (offset < data.size() && static_cast<unsigned char>(data[offset]) == status)
             return true;
     }
-    return name.size() <= size_t(midi_name_max) && as_shown(data).find(name) != std::string::npos;
+    return name.size() <= size_t(34) && as_shown(data).find(name) != std::string::npos;
 }
 
 TEST(Properties, SeededByteMutations)

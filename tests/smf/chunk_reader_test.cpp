@@ -5,18 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
 
+using namespace smf;
+
 // Opens a file holding data for the reader; the reader is told size bytes.
 class reader_fixture {
 public:
-    reader_fixture(const std::string &data, uint64_t size)
+    reader_fixture(const std::string &data, uint64_t size) : r(*reader)
     {
         std::string path = dir.write("R.MID", data);
         file = open_input(path.c_str());
-        reset_reader(file, size);
+        reset_reader(r, file, size);
     }
     explicit reader_fixture(const std::string &data) : reader_fixture(data, data.size()) {}
     ~reader_fixture() { close_input(file); }
@@ -24,6 +27,10 @@ public:
 private:
     temp_dir dir;
     input_handle file;
+    std::unique_ptr<chunk_reader> reader{new chunk_reader};
+
+public:
+    chunk_reader &r;
 };
 
 std::string pattern_bytes(size_t n)
@@ -36,9 +43,9 @@ std::string pattern_bytes(size_t n)
 TEST(ChunkReader, EmptyFileSetsEofOnFirstRead)
 {
     reader_fixture f("");
-    EXPECT_FALSE(eof_flag);
-    EXPECT_EQ(read_byte(), 0);
-    EXPECT_TRUE(eof_flag);
+    EXPECT_FALSE(f.r.eof);
+    EXPECT_EQ(read_byte(f.r), 0);
+    EXPECT_TRUE(f.r.eof);
 }
 
 TEST(ChunkReader, EveryByteInOrderAcrossWindowBoundaries)
@@ -47,23 +54,23 @@ TEST(ChunkReader, EveryByteInOrderAcrossWindowBoundaries)
         std::string data = pattern_bytes(n);
         reader_fixture f(data);
         for (size_t i = 0; i < n; ++i) {
-            ASSERT_EQ(read_byte(), uint8_t(data[i])) << "offset " << i << " of " << n;
-            ASSERT_EQ(last_byte_offset(), uint32_t(i));
+            ASSERT_EQ(read_byte(f.r), uint8_t(data[i])) << "offset " << i << " of " << n;
+            ASSERT_EQ(last_byte_offset(f.r), uint64_t(i));
         }
-        EXPECT_FALSE(eof_flag) << "the last byte itself does not set the flag";
-        EXPECT_EQ(read_byte(), 0);
-        EXPECT_TRUE(eof_flag);
-        EXPECT_EQ(read_byte(), 0);
-        EXPECT_TRUE(eof_flag);
+        EXPECT_FALSE(f.r.eof) << "the last byte itself does not set the flag";
+        EXPECT_EQ(read_byte(f.r), 0);
+        EXPECT_TRUE(f.r.eof);
+        EXPECT_EQ(read_byte(f.r), 0);
+        EXPECT_TRUE(f.r.eof);
     }
 }
 
 TEST(ChunkReader, BigEndianNumbers)
 {
     reader_fixture f(midi::raw({0x01, 0xE0, 0x00, 0x00, 0x00, 0x06, 0xFF, 0xFE, 0xFD, 0xFC}));
-    EXPECT_EQ(read_be16(), 480);
-    EXPECT_EQ(read_be32(), 6u);
-    EXPECT_EQ(read_be32(), 0xFFFEFDFCu);
+    EXPECT_EQ(read_be16(f.r), 480);
+    EXPECT_EQ(read_be32(f.r), 6u);
+    EXPECT_EQ(read_be32(f.r), 0xFFFEFDFCu);
 }
 
 struct varlen_case {
@@ -87,16 +94,16 @@ TEST(ChunkReader, VariableLengthQuantities)
     };
     for (const varlen_case &c : cases) {
         reader_fixture f(c.bytes + "X");
-        EXPECT_EQ(read_varlen(), c.value);
-        EXPECT_EQ(read_byte(), 'X') << "every byte of the quantity is read";
+        EXPECT_EQ(read_varlen(f.r), c.value);
+        EXPECT_EQ(read_byte(f.r), 'X') << "every byte of the quantity is read";
     }
 }
 
 TEST(ChunkReader, QuantityCutByTheEndOfTheFileEnds)
 {
     reader_fixture f(midi::raw({0x81, 0x81}));
-    EXPECT_EQ(read_varlen(), (1u << 14) | (1u << 7));
-    EXPECT_TRUE(eof_flag);
+    EXPECT_EQ(read_varlen(f.r), (1u << 14) | (1u << 7));
+    EXPECT_TRUE(f.r.eof);
 }
 
 TEST(ChunkReader, FileShorterThanItsReportedSize)
@@ -105,20 +112,20 @@ TEST(ChunkReader, FileShorterThanItsReportedSize)
     // end is found where they end, not at the reported size.
     std::string data = pattern_bytes(20000);
     reader_fixture f(data, 50000);
-    for (size_t i = 0; i < data.size(); ++i) ASSERT_EQ(read_byte(), uint8_t(data[i]));
-    EXPECT_FALSE(eof_flag);
-    EXPECT_EQ(read_byte(), 0);
-    EXPECT_TRUE(eof_flag);
+    for (size_t i = 0; i < data.size(); ++i) ASSERT_EQ(read_byte(f.r), uint8_t(data[i]));
+    EXPECT_FALSE(f.r.eof);
+    EXPECT_EQ(read_byte(f.r), 0);
+    EXPECT_TRUE(f.r.eof);
 }
 
 TEST(ChunkReader, FileLongerThanItsReportedSizeStopsAtTheSize)
 {
     reader_fixture f("abcdef", 3);
-    EXPECT_EQ(read_byte(), 'a');
-    EXPECT_EQ(read_byte(), 'b');
-    EXPECT_EQ(read_byte(), 'c');
-    EXPECT_EQ(read_byte(), 0);
-    EXPECT_TRUE(eof_flag);
+    EXPECT_EQ(read_byte(f.r), 'a');
+    EXPECT_EQ(read_byte(f.r), 'b');
+    EXPECT_EQ(read_byte(f.r), 'c');
+    EXPECT_EQ(read_byte(f.r), 0);
+    EXPECT_TRUE(f.r.eof);
 }
 
 TEST(ChunkReader, SkipAndBlockReadsStopAtTheEnd)
@@ -126,21 +133,21 @@ TEST(ChunkReader, SkipAndBlockReadsStopAtTheEnd)
     std::string data = pattern_bytes(30000);
     {
         reader_fixture f(data);
-        skip_bytes(20000);
-        EXPECT_EQ(read_byte(), uint8_t(data[20000]));
-        EXPECT_EQ(last_byte_offset(), 20000u);
-        skip_bytes(0xFFFFFFFFu);
-        EXPECT_TRUE(eof_flag);
+        skip_bytes(f.r, 20000);
+        EXPECT_EQ(read_byte(f.r), uint8_t(data[20000]));
+        EXPECT_EQ(last_byte_offset(f.r), 20000u);
+        skip_bytes(f.r, 0xFFFFFFFFu);
+        EXPECT_TRUE(f.r.eof);
     }
     {
         reader_fixture f(data);
         unsigned char kept[300] = {};
-        EXPECT_EQ(read_bytes(20000, kept, 255), 20000u);
+        EXPECT_EQ(read_bytes(f.r, 20000, kept, 255), 20000u);
         EXPECT_EQ(std::string(reinterpret_cast<char *>(kept), 255), data.substr(0, 255));
         EXPECT_EQ(kept[255], 0) << "nothing beyond keep is written";
-        EXPECT_EQ(read_byte(), uint8_t(data[20000]));
-        EXPECT_EQ(read_bytes(20000, kept, 3), 9999u);
-        EXPECT_TRUE(eof_flag);
+        EXPECT_EQ(read_byte(f.r), uint8_t(data[20000]));
+        EXPECT_EQ(read_bytes(f.r, 20000, kept, 3), 9999u);
+        EXPECT_TRUE(f.r.eof);
     }
 }
 

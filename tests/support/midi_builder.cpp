@@ -90,3 +90,17 @@ void write_file(const std::string &path, const bytes &data)
 }
 
 } // namespace midi
+
+std::string midi::hex_dump(const bytes &data)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out = "\ninput bytes:";
+    for (size_t i = 0; i < data.size(); ++i) {
+        if (i % 16 == 0) out += "\n  ";
+        unsigned char b = static_cast<unsigned char>(data[i]);
+        out += digits[b >> 4];
+        out += digits[b & 15];
+        out += ' ';
+    }
+    return out + "\n";
+}

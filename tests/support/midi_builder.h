@@ -39,6 +39,9 @@ bytes sysex(uint32_t delta, const bytes &data);
 // A whole file: a header and one track per events text.
 bytes smf(int format, int division, std::initializer_list<bytes> tracks);
 
+// The bytes as hex, sixteen to a line, for the message of a failed test.
+std::string hex_dump(const bytes &data);
+
 // Writes bytes to a file; throws on failure.
 void write_file(const std::string &path, const bytes &data);
 

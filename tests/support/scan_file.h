@@ -1,37 +1,52 @@
-// Scans bytes as the catalogue loop would scan a file holding them.
+// Scans bytes as the catalogue would scan a file holding them, with any
+// sink, or with one that wants nothing.
 #ifndef QUIVERN_TESTS_SCAN_FILE_H
 #define QUIVERN_TESTS_SCAN_FILE_H
 
-#include "catalogue/file_summary.h"
-#include "catalogue/options.h"
-#include "smf/midi_scanner.h"
+#include "smf/scanner.h"
 #include "support/temp_dir.h"
 
+#include <memory>
 #include <string>
 
 struct scan_outcome {
     int result;
-    std::string midi_name;
+    std::string midi_name;   // the name column
+    std::string message;
     char format_char;
     int track_count;
     uint32_t file_time_usec;
 };
 
-inline scan_outcome scan_bytes(const std::string &data)
+struct quiet_sink {
+    static constexpr unsigned events = 0;
+};
+
+// The scan of a file that holds data; the search is taken to have reported
+// size bytes (the data's own size unless given).
+template <class Sink>
+scan_outcome scan_bytes(const std::string &data, Sink &sink, uint64_t size)
 {
     temp_dir dir;
-    dir.write("T.MID", data);
-    arg_drive.clear();
-    arg_dir = dir.path() + "/";
-    file_summary.file_name = "T.MID";
-    file_summary.file_size = data.size();
-    scan_outcome o;
-    o.result = scan_midi_file();
-    o.midi_name = file_summary.midi_name;
-    o.format_char = file_summary.format_char;
-    o.track_count = file_summary.track_count;
-    o.file_time_usec = file_summary.file_time_usec;
-    return o;
+    std::string path = dir.write("T.MID", data);
+    std::unique_ptr<smf::scan_state> state(new smf::scan_state);
+    input_handle file = open_input(path.c_str());
+    const smf::scan_result &r = smf::scan_smf(*state, sink, file, size);
+    close_input(file);
+    return scan_outcome{r.result,         r.name_column,       r.message,
+                        r.format_char,    r.track_count,       r.file_time_usec};
+}
+
+template <class Sink>
+scan_outcome scan_bytes(const std::string &data, Sink &sink)
+{
+    return scan_bytes(data, sink, data.size());
+}
+
+inline scan_outcome scan_bytes(const std::string &data)
+{
+    quiet_sink sink;
+    return scan_bytes(data, sink);
 }
 
 #endif

@@ -1,4 +1,4 @@
-#include "catalogue/formatters.h"
+#include "output/formatters.h"
 
 #include <gtest/gtest.h>
 

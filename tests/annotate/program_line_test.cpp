@@ -1,8 +1,6 @@
-#include "annotate/annotation_list.h"
-#include "annotate/drum_usage.h"
+#include "annotate/listing_sink.h"
 #include "gm/drum_kits.h"
 #include "gm/gm_names.h"
-#include "annotate/program_change.h"
 
 #include <gtest/gtest.h>
 
@@ -30,13 +28,20 @@ TEST(DrumKitSelection, EveryBoundary)
         int kit = drum_kit_for_program(uint8_t(c.program));
         EXPECT_EQ(kit, c.kit) << "program " << c.program;
         EXPECT_STREQ(drum_kit_names[kit], c.name) << "program " << c.program;
-        clear_drum_usage();
-        drum_kit = 4;
-        note_program_change(0xC9, uint8_t(c.program));
-        EXPECT_EQ(drum_kit, c.current_kit) << "program " << c.program;
-        note_program_change(0xC0, uint8_t(c.program));
-        EXPECT_EQ(drum_kit, c.current_kit) << "channel 1 leaves the kit alone";
-        free_annotations();
+        listing_settings settings;
+        settings.instruments = true;
+        listing_sink sink;
+        init_listing_sink(sink, settings);
+        sink.drums.kit = 4;
+        sink.on_program(smf::program_event{10, uint8_t(c.program), 0, 0, 0});
+        EXPECT_EQ(sink.drums.kit, c.current_kit) << "program " << c.program;
+        sink.on_program(smf::program_event{1, uint8_t(c.program), 0, 0, 0});
+        EXPECT_EQ(sink.drums.kit, c.current_kit) << "channel 1 leaves the kit alone";
+        // Without -i a program change neither makes a line nor chooses a kit.
+        sink.settings.instruments = false;
+        sink.on_program(smf::program_event{10, 25, 0, 0, 0});
+        EXPECT_EQ(sink.drums.kit, c.current_kit) << "program " << c.program;
+        reset_listing_sink(sink);
     }
 }
 

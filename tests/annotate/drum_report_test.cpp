@@ -1,8 +1,8 @@
 // The drum marks and the drum report, fed directly and through the scanner.
-#include "annotate/drum_usage.h"
+#include "annotate/drum_report.h"
 
 #include "support/midi_builder.h"
-#include "support/scan_file.h"
+#include "support/scan_listing.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ const std::string heading = " Drums Used (General Midi):\n  ";
 const std::string none_report = heading + "\n   <None>\n\n";
 
 // What print_drum_report writes to standard output.
-std::string drum_report()
+std::string drum_report(const drum_usage_record &usage)
 {
     std::fflush(stdout);
     std::FILE *capture = std::tmpfile();
@@ -30,7 +30,7 @@ std::string drum_report()
     }
     int saved = dup(1);
     dup2(fileno(capture), 1);
-    print_drum_report();
+    print_drum_report(usage);
     std::fflush(stdout);
     dup2(saved, 1);
     close(saved);
@@ -43,18 +43,21 @@ std::string drum_report()
 
 using strike = std::pair<int, int>;   // kit, note
 
-void strike_all(const std::vector<strike> &strikes)
+drum_usage_record strike_all(const std::vector<strike> &strikes)
 {
-    clear_drum_usage();
+    drum_usage_record usage;
+    clear_drum_usage(usage);
     for (const strike &s : strikes) {
-        drum_kit = int16_t(s.first);
-        note_drum_hit(uint8_t(s.second));
+        usage.kit = int16_t(s.first);
+        mark_drum_note(usage, uint8_t(s.second));
     }
+    return usage;
 }
 
 TEST(DrumReport, TheWorkedExample)
 {
-    strike_all({{0, 35}, {0, 36}, {0, 38}, {0, 42}, {0, 46}, {3, 36}, {3, 38}});
+    drum_usage_record usage =
+        strike_all({{0, 35}, {0, 36}, {0, 38}, {0, 42}, {0, 46}, {3, 36}, {3, 38}});
     const std::string rows[] = {
         "  S35:Ac. Bass [Kick 2]    S36:Bass Drum 1 [Kick 1] S38:Ac. Snare [Snare 1]  ",
         "  S42:Closed Hi-Hat        S46:Open Hi-Hat          T36:808 Bass Drum        ",
@@ -63,7 +66,7 @@ TEST(DrumReport, TheWorkedExample)
     EXPECT_EQ(rows[0].size(), 77u);
     EXPECT_EQ(rows[1].size(), 77u);
     EXPECT_EQ(rows[2].size(), 27u);
-    EXPECT_EQ(drum_report(), " Drums Used (General Midi):\n" + rows[0] + "\n" + rows[1] + "\n" +
+    EXPECT_EQ(drum_report(usage), " Drums Used (General Midi):\n" + rows[0] + "\n" + rows[1] + "\n" +
                                  rows[2] + "\n");
 }
 
@@ -103,20 +106,19 @@ TEST(DrumReport, EntriesAndRows)
          heading + "P36:MONDO Kick           \n"},
     };
     for (const report_case &c : cases) {
-        strike_all(c.strikes);
-        EXPECT_EQ(drum_report(), c.out) << c.what;
+        EXPECT_EQ(drum_report(strike_all(c.strikes)), c.out) << c.what;
     }
 }
 
 TEST(DrumUsage, ClearForgetsMarksAndKit)
 {
-    strike_all({{0, 36}, {4, 38}, {5, 88}});
-    drum_kit = 4;
-    clear_drum_usage();
-    EXPECT_EQ(drum_kit, 0);
-    EXPECT_EQ(drum_report(), none_report);
-    note_drum_hit(38);
-    EXPECT_EQ(drum_report(), heading + "S38:Ac. Snare [Snare 1]  \n");
+    drum_usage_record usage = strike_all({{0, 36}, {4, 38}, {5, 88}});
+    usage.kit = 4;
+    clear_drum_usage(usage);
+    EXPECT_EQ(usage.kit, 0);
+    EXPECT_EQ(drum_report(usage), none_report);
+    mark_drum_note(usage, 38);
+    EXPECT_EQ(drum_report(usage), heading + "S38:Ac. Snare [Snare 1]  \n");
 }
 
 // The notes the scanner hands over, and those it must not.
@@ -128,56 +130,52 @@ TEST(DrumUsage, MarkedByTheScanner)
         std::string out;
     };
     const scan_case cases[] = {
-        {"no channel-10 note-on", smf(0, 96, {note_on(0, 0x90, 36, 100) + end_of_track()}),
+        {"no channel-10 note-on", midi::smf(0, 96, {note_on(0, 0x90, 36, 100) + end_of_track()}),
          none_report},
         {"note-ons on channels 9 and 11 are not drums",
-         smf(0, 96, {note_on(0, 0x98, 36, 100) + note_on(0, 0x9A, 38, 100) + end_of_track()}),
+         midi::smf(0, 96, {note_on(0, 0x98, 36, 100) + note_on(0, 0x9A, 38, 100) + end_of_track()}),
          none_report},
         {"velocity 0 still counts",
-         smf(0, 96, {note_on(0, 0x99, 42, 0) + end_of_track()}),
+         midi::smf(0, 96, {note_on(0, 0x99, 42, 0) + end_of_track()}),
          heading + "S42:Closed Hi-Hat        \n"},
         {"note-off and key pressure on channel 10 mark nothing",
-         smf(0, 96, {note_on(0, 0x89, 36, 64) + note_on(0, 0xA9, 38, 64) + end_of_track()}),
+         midi::smf(0, 96, {note_on(0, 0x89, 36, 64) + note_on(0, 0xA9, 38, 64) + end_of_track()}),
          none_report},
         {"running-status repeats are marked",
-         smf(0, 96, {event(0, {0x99, 35, 100}) + raw({10, 38, 100, 10, 42, 0, 10, 46, 90}) +
+         midi::smf(0, 96, {event(0, {0x99, 35, 100}) + raw({10, 38, 100, 10, 42, 0, 10, 46, 90}) +
                      end_of_track()}),
          heading + "S35:Ac. Bass [Kick 2]    S38:Ac. Snare [Snare 1]  S42:Closed Hi-Hat        \n"
                    "  S46:Open Hi-Hat          \n"},
         {"running status of a note-off marks nothing",
-         smf(0, 96, {event(0, {0x89, 35, 0}) + raw({10, 38, 0}) + end_of_track()}),
+         midi::smf(0, 96, {event(0, {0x89, 35, 0}) + raw({10, 38, 0}) + end_of_track()}),
          none_report},
         {"running status of key pressure marks nothing",
-         smf(0, 96, {event(0, {0xA9, 35, 1}) + raw({10, 38, 1}) + end_of_track()}),
+         midi::smf(0, 96, {event(0, {0xA9, 35, 1}) + raw({10, 38, 1}) + end_of_track()}),
          none_report},
         {"the data bytes of other events are not notes",
-         smf(0, 96, {event(0, {0xB9, 36, 38}) + event(0, {0xE9, 40, 42}) +
+         midi::smf(0, 96, {event(0, {0xB9, 36, 38}) + event(0, {0xE9, 40, 42}) +
                      program(0, 0xC9, 44) + event(0, {0xD9, 46}) + end_of_track()}),
          none_report},
         {"notes of every track count",
-         smf(1, 96, {note_on(0, 0x99, 49, 1) + end_of_track(), note_on(0, 0x99, 51, 1) +
+         midi::smf(1, 96, {note_on(0, 0x99, 49, 1) + end_of_track(), note_on(0, 0x99, 51, 1) +
                                                                    end_of_track()}),
          heading + "S49:Crash Cymbal 1       S51:Ride Cymbal 1        \n"},
         {"notes before an early stop stay marked",
-         smf(0, 96, {note_on(0, 0x99, 56, 100) + event(0, {0xF4})}),
+         midi::smf(0, 96, {note_on(0, 0x99, 56, 100) + event(0, {0xF4})}),
          heading + "S56:Cowbell              \n"},
         {"a file ending after the status byte marks nothing",
          header(0, 1, 96) + track_with_length(2, raw({0, 0x99})), none_report},
     };
-    for (const scan_case &c : cases) {
-        reset_options();
-        scan_bytes(c.file);
-        EXPECT_EQ(drum_report(), c.out) << c.what;
-    }
+    for (const scan_case &c : cases)
+        EXPECT_EQ(drum_report(scan_listing(c.file).drums), c.out) << c.what << hex_dump(c.file);
 }
 
 TEST(DrumUsage, AHundredStrikesThroughTheScanner)
 {
     bytes events = event(0, {0x99, 75, 100});
     for (int i = 1; i < 100; ++i) events += raw({1, 75, i % 2 ? 0 : 100});
-    reset_options();
-    scan_bytes(smf(0, 96, {events + end_of_track()}));
-    EXPECT_EQ(drum_report(), heading + "S75:Claves               \n");
+    EXPECT_EQ(drum_report(scan_listing(midi::smf(0, 96, {events + end_of_track()})).drums),
+              heading + "S75:Claves               \n");
 }
 
 // A file's scan starts from nothing, even one that fails before a track.
@@ -188,33 +186,26 @@ TEST(DrumUsage, EveryScanStartsClear)
         bytes file;
     };
     const scan_case cases[] = {
-        {"a file without drums", smf(0, 96, {end_of_track()})},
+        {"a file without drums", midi::smf(0, 96, {end_of_track()})},
         {"a refused header", "RIFF...."},
         {"an unknown format", header(3, 1, 96) + track(note_on(0, 0x99, 36, 1))},
     };
-    const bytes drums = smf(0, 96, {note_on(0, 0x99, 36, 1) + end_of_track()});
+    const bytes drums = midi::smf(0, 96, {program(0, 0xC9, 25) + note_on(0, 0x99, 36, 1) +
+                                    end_of_track()});
+    listing_settings settings;
+    settings.instruments = true;
+    std::unique_ptr<listing_sink> sink(new listing_sink);
+    init_listing_sink(*sink, settings);
     for (const scan_case &c : cases) {
-        reset_options();
-        scan_bytes(drums);
-        drum_kit = 3;
-        scan_bytes(c.file);
-        EXPECT_EQ(drum_kit, 0) << c.what;
-        EXPECT_EQ(drum_report(), none_report) << c.what;
+        reset_listing_sink(*sink);
+        scan_bytes(drums, *sink);
+        ASSERT_EQ(sink->drums.kit, 2) << "the electric kit was chosen";
+        reset_listing_sink(*sink);
+        scan_bytes(c.file, *sink);
+        EXPECT_EQ(sink->drums.kit, 0) << c.what;
+        EXPECT_EQ(drum_report(sink->drums), none_report) << c.what;
     }
-}
-
-TEST(DrumUsage, AFileThatCannotBeOpenedHasNoMarks)
-{
-    reset_options();
-    scan_bytes(smf(0, 96, {note_on(0, 0x99, 36, 1) + end_of_track()}));
-    temp_dir dir;
-    arg_drive.clear();
-    arg_dir = dir.path() + "/";
-    file_summary.file_name = "GONE.MID";
-    file_summary.file_size = 100;
-    ASSERT_EQ(scan_midi_file(), 1);
-    ASSERT_EQ(std::string(file_summary.midi_name), "** can't open file");
-    EXPECT_EQ(drum_report(), none_report);
+    free_annotations(sink->lines);
 }
 
 } // namespace

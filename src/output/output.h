@@ -1,14 +1,17 @@
 // Standard output: buffering, the terminal rule and the write-error rule.
-#ifndef QUIVERN_CATALOGUE_OUTPUT_H
-#define QUIVERN_CATALOGUE_OUTPUT_H
+#ifndef QUIVERN_OUTPUT_OUTPUT_H
+#define QUIVERN_OUTPUT_OUTPUT_H
 
 #include <string>
 
-// Sets up standard output; call once before anything is written to it.
-void init_output();
+// What a run decides about standard output before it writes to it.
+struct output_setup {
+    bool terminal;             // standard output is a terminal
+    bool error_terminal;       // standard error is a terminal
+};
 
-// True when standard output is a terminal (decided by init_output).
-extern bool output_is_terminal;
+// Sets up the standard streams; call once before anything is written.
+void init_output(output_setup &setup);
 
 // printf to standard output; a failed write ends the run (write_failed).
 void out_printf(const char *format, ...)
@@ -17,11 +20,14 @@ void out_printf(const char *format, ...)
 #endif
     ;
 
+// Writes len bytes to standard output; a failed write ends the run.
+void out_write(const char *data, size_t len);
+
 // Text that came from outside the program (a file name, a name column, an
 // annotation line) as it may be shown: unchanged, or, on a terminal, with
 // every byte below 0x20 and the byte 0x7F replaced by '?'. Returns text
 // itself or scratch, which then holds the copy.
-const char *shown_text(const char *text, std::string &scratch);
+const char *shown_text(const char *text, bool terminal, std::string &scratch);
 
 // Flushes standard output and returns the exit status of a run that got
 // this far: 0, or 2 after reporting a failed write.

@@ -1,6 +1,6 @@
 // The two fixed-width fields of the listing line.
-#ifndef QUIVERN_CATALOGUE_FORMATTERS_H
-#define QUIVERN_CATALOGUE_FORMATTERS_H
+#ifndef QUIVERN_OUTPUT_FORMATTERS_H
+#define QUIVERN_OUTPUT_FORMATTERS_H
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "catalogue/output.h"
+#include "output/output.h"
 
 #include <cerrno>
 #include <csignal>
@@ -16,13 +16,11 @@
 #define quivern_isatty isatty
 #endif
 
-bool output_is_terminal = false;
-
 namespace {
-char output_buffer[1 << 16];
-}
 
-namespace {
+// Standard output's buffer when it is no terminal. It belongs to the C
+// library's stream, which is one for the process, and must outlive main.
+char stdout_buffer[1 << 16];
 
 // A standard descriptor that was closed is filled with /dev/null opened
 // for reading only, so that no file the run opens takes its number, and a
@@ -38,16 +36,16 @@ void fill_closed_descriptors()
 
 } // namespace
 
-void init_output()
+void init_output(output_setup &setup)
 {
     fill_closed_descriptors();
 #if defined(SIGPIPE)
     // A reader that closes the pipe early ends the run, as for any filter.
     std::signal(SIGPIPE, SIG_DFL);
 #endif
-    output_is_terminal = quivern_isatty(1) != 0;
-    if (!output_is_terminal)
-        std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
+    setup.terminal = quivern_isatty(1) != 0;
+    setup.error_terminal = quivern_isatty(2) != 0;
+    if (!setup.terminal) std::setvbuf(stdout, stdout_buffer, _IOFBF, sizeof stdout_buffer);
 }
 
 void write_failed(int error)
@@ -71,9 +69,17 @@ namespace {
 bool is_control(unsigned char c) { return c < 0x20 || c == 0x7F; }
 }
 
-const char *shown_text(const char *text, std::string &scratch)
+void out_write(const char *data, size_t len)
 {
-    if (!output_is_terminal) return text;
+    if (len == 0) return;
+    errno = 0;
+    size_t n = std::fwrite(data, 1, len, stdout);
+    if (n != len) write_failed(errno ? errno : EIO);
+}
+
+const char *shown_text(const char *text, bool terminal, std::string &scratch)
+{
+    if (!terminal) return text;
     const char *p = text;
     while (*p && !is_control(static_cast<unsigned char>(*p))) ++p;
     if (!*p) return text;

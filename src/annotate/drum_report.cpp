@@ -1,11 +1,6 @@
-#include "annotate/drum_usage.h"
+#include "annotate/drum_report.h"
 
-#include "catalogue/output.h"
-
-#include <cstring>
-
-uint8_t drum_usage[drum_kit_count][drum_note_count];
-int16_t drum_kit;
+#include "output/output.h"
 
 namespace {
 
@@ -26,21 +21,15 @@ void print_drum_entry(int kit, int note, int &free_places)
 
 } // namespace
 
-void clear_drum_usage()
-{
-    std::memset(drum_usage, 0, sizeof drum_usage);
-    drum_kit = 0;
-}
-
 // Entries run kit by kit and, within a kit, by rising note number, so a
 // note struck under two kits is shown twice.
-void print_drum_report()
+void print_drum_report(const drum_usage_record &usage)
 {
     out_printf(" Drums Used (General Midi):\n  ");
     int free_places = entries_per_row;
     for (int kit = 0; kit < drum_kit_count; ++kit)
         for (int note = first_drum_note; note <= last_drum_note; ++note)
-            if (drum_usage[kit][note - first_drum_note])
+            if (usage.struck[kit][note - first_drum_note])
                 print_drum_entry(kit, note, free_places);
     if (free_places == entries_per_row) out_printf("\n   <None>\n");
     out_printf("\n");

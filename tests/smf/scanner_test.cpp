@@ -21,7 +21,7 @@ struct scan_case {
 
 void check(const scan_case &c)
 {
-    reset_options();
+    SCOPED_TRACE(hex_dump(c.file));
     scan_outcome o = scan_bytes(c.file);
     EXPECT_EQ(o.result, c.result) << c.what;
     EXPECT_EQ(o.midi_name, c.midi_name) << c.what;
@@ -76,37 +76,37 @@ TEST(ScanMidiFile, TrackCounts)
 TEST(ScanMidiFile, TimeBaseAndTempo)
 {
     const scan_case cases[] = {
-        {"1920 ticks at 480 truncate per tick", smf(0, 480, {end_of_track(1920)}),
+        {"1920 ticks at 480 truncate per tick", midi::smf(0, 480, {end_of_track(1920)}),
          0, "", '0', 1, 1998720},
-        {"default tempo", smf(0, 500, {end_of_track(1000)}), 0, "", '0', 1, 1000000},
+        {"default tempo", midi::smf(0, 500, {end_of_track(1000)}), 0, "", '0', 1, 1000000},
         {"tempo change mid-track",
-         smf(0, 500, {note_on(1000, 0x90, 60, 1) + tempo(0, 1000000) + end_of_track(1000)}),
+         midi::smf(0, 500, {note_on(1000, 0x90, 60, 1) + tempo(0, 1000000) + end_of_track(1000)}),
          0, "", '0', 1, 3000000},
         {"tempo carried into the next track",
-         smf(1, 500, {tempo(0, 1000000) + end_of_track(1000), end_of_track(3000)}),
+         midi::smf(1, 500, {tempo(0, 1000000) + end_of_track(1000), end_of_track(3000)}),
          0, "", '1', 2, 6000000},
         {"format 1 is the longest track",
-         smf(1, 500, {end_of_track(10000), end_of_track(30000), end_of_track(20000)}),
+         midi::smf(1, 500, {end_of_track(10000), end_of_track(30000), end_of_track(20000)}),
          0, "", '1', 3, 30000000},
         {"format 2 is the sum of the tracks",
-         smf(2, 500, {end_of_track(10000), end_of_track(30000), end_of_track(20000)}),
+         midi::smf(2, 500, {end_of_track(10000), end_of_track(30000), end_of_track(20000)}),
          0, "", '2', 3, 60000000},
-        {"SMPTE 25 frames of 40 ticks", smf(0, 0xE728, {end_of_track(1000)}),
+        {"SMPTE 25 frames of 40 ticks", midi::smf(0, 0xE728, {end_of_track(1000)}),
          0, "", '0', 1, 1000000},
         {"SMPTE ignores Set Tempo",
-         smf(0, 0xE728, {tempo(0, 250000) + end_of_track(1000)}), 0, "", '0', 1, 1000000},
-        {"SMPTE 29 frames are 29", smf(0, 0xE302, {end_of_track(58)}),
+         midi::smf(0, 0xE728, {tempo(0, 250000) + end_of_track(1000)}), 0, "", '0', 1, 1000000},
+        {"SMPTE 29 frames are 29", midi::smf(0, 0xE302, {end_of_track(58)}),
          0, "", '0', 1, 58 * (1000000 / 58)},
-        {"division 0", smf(0, 0, {end_of_track(1000)}), 0, "", '0', 1, 0},
-        {"SMPTE with 0 ticks per frame", smf(0, 0xE700, {end_of_track(1000)}),
+        {"division 0", midi::smf(0, 0, {end_of_track(1000)}), 0, "", '0', 1, 0},
+        {"SMPTE with 0 ticks per frame", midi::smf(0, 0xE700, {end_of_track(1000)}),
          0, "", '0', 1, 0},
-        {"Set Tempo of one byte", smf(0, 500, {meta(0, 0x51, raw({0x07})) + end_of_track(500)}),
+        {"Set Tempo of one byte", midi::smf(0, 500, {meta(0, 0x51, raw({0x07})) + end_of_track(500)}),
          0, "", '0', 1, 500 * (0x070000 / 500)},
         {"Set Tempo of four bytes",
-         smf(0, 500, {meta(0, 0x51, raw({0x0F, 0x42, 0x40, 0x99})) + end_of_track(500)}),
+         midi::smf(0, 500, {meta(0, 0x51, raw({0x0F, 0x42, 0x40, 0x99})) + end_of_track(500)}),
          0, "", '0', 1, 1000000},
         {"32-bit clock wraps",
-         smf(0, 1, {tempo(0, 0xFFFFFF) + end_of_track(0x1000) + ""}),
+         midi::smf(0, 1, {tempo(0, 0xFFFFFF) + end_of_track(0x1000) + ""}),
          0, "", '0', 1, uint32_t(0xFFFFFFu * 0x1000u)},
     };
     for (const scan_case &c : cases) check(c);
@@ -117,35 +117,35 @@ TEST(ScanMidiFile, EventsAndRunningStatus)
     bytes long_meta(300, 'x');
     const scan_case cases[] = {
         {"notes under running status",
-         smf(0, 500, {note_on(0, 0x90, 60, 100) + raw({100, 62, 100, 100, 64, 0}) +
+         midi::smf(0, 500, {note_on(0, 0x90, 60, 100) + raw({100, 62, 100, 100, 64, 0}) +
                       end_of_track(300)}),
          0, "", '0', 1, 500000},
         {"one-byte events under running status",
-         smf(0, 500, {program(0, 0xC0, 5) + raw({100, 6}) + event(100, {0xD0, 9}) +
+         midi::smf(0, 500, {program(0, 0xC0, 5) + raw({100, 6}) + event(100, {0xD0, 9}) +
                       raw({100, 10}) + end_of_track(200)}),
          0, "", '0', 1, 500000},
         // Delta times of two, three and four bytes between repeats.
         {"long delta times under running status",
-         smf(0, 500, {note_on(0, 0x90, 60, 100) + raw({0x81, 0x80, 0x00, 62, 100}) +
+         midi::smf(0, 500, {note_on(0, 0x90, 60, 100) + raw({0x81, 0x80, 0x00, 62, 100}) +
                       raw({0x80, 0x80, 0x80, 0x00, 64, 0}) + raw({0x81, 0x00, 65, 0}) +
                       end_of_track(0)}),
          0, "", '0', 1, 16512000},
         {"long delta times between one-byte repeats",
-         smf(0, 500, {program(0, 0xC0, 5) + raw({0x81, 0x80, 0x00, 6}) + raw({0x81, 0x00, 7}) +
+         midi::smf(0, 500, {program(0, 0xC0, 5) + raw({0x81, 0x80, 0x00, 6}) + raw({0x81, 0x00, 7}) +
                       end_of_track(1)}),
          0, "", '0', 1, 16513000},
         {"system common and empty system exclusive",
-         smf(0, 500, {event(0, {0xF2, 1, 2}) + event(0, {0xF3, 5}) + event(0, {0xF6}) +
+         midi::smf(0, 500, {event(0, {0xF2, 1, 2}) + event(0, {0xF3, 5}) + event(0, {0xF6}) +
                       sysex(100, "") + event(100, {0xF7, 0}) + end_of_track(300)}),
          0, "", '0', 1, 500000},
-        {"system exclusive is skipped", smf(0, 500, {sysex(0, bytes(20000, 0x11)) +
+        {"system exclusive is skipped", midi::smf(0, 500, {sysex(0, bytes(20000, 0x11)) +
                                                      end_of_track(500)}),
          0, "", '0', 1, 500000},
         {"a meta event longer than its buffer",
-         smf(0, 500, {meta(0, 0x7F, long_meta) + text(0, 1, long_meta) + end_of_track(500)}),
+         midi::smf(0, 500, {meta(0, 0x7F, long_meta) + text(0, 1, long_meta) + end_of_track(500)}),
          0, "", '0', 1, 500000},
         {"status byte consumed as program number",
-         smf(0, 500, {event(0, {0xC0, 0x90}) + raw({0x00, 0x3C, 0x64, 0xFF, 0x2F, 0x00})}),
+         midi::smf(0, 500, {event(0, {0xC0, 0x90}) + raw({0x00, 0x3C, 0x64, 0xFF, 0x2F, 0x00})}),
          0, "", '0', 1, 100000},
     };
     for (const scan_case &c : cases) check(c);
@@ -157,23 +157,23 @@ TEST(ScanMidiFile, UnknownStatus)
     std::snprintf(at_window, sizeof at_window, "** unknown MIDI status %06x:3c", 16384);
     const scan_case cases[] = {
         {"data byte after a meta event",
-         smf(0, 500, {text(0, 1, "") + raw({0x00, 0x3C, 0xFF, 0x2F, 0x00})}),
+         midi::smf(0, 500, {text(0, 1, "") + raw({0x00, 0x3C, 0xFF, 0x2F, 0x00})}),
          0, "** unknown MIDI status 00001b:3c", '0', 1, 0},
         {"undefined system status",
-         smf(0, 500, {event(0, {0xF1}) + end_of_track(0)}),
+         midi::smf(0, 500, {event(0, {0xF1}) + end_of_track(0)}),
          0, "** unknown MIDI status 000017:f1", '0', 1, 0},
         {"only the first is reported",
-         smf(0, 500, {event(0, {0xF4}) + raw({0xF5, 0xFD}) + end_of_track(0)}),
+         midi::smf(0, 500, {event(0, {0xF4}) + raw({0xF5, 0xFD}) + end_of_track(0)}),
          0, "** unknown MIDI status 000017:f4", '0', 1, 0},
         {"skipped bytes add no ticks",
-         smf(0, 500, {note_on(1000, 0x90, 1, 1) +
+         midi::smf(0, 500, {note_on(1000, 0x90, 1, 1) +
                       raw({0x00, 0xF9, 0x7F, 0x7F, 0xFF, 0x2F, 0x00})}),
          0, "** unknown MIDI status 00001c:f9", '0', 1, 1000000},
         {"offset beyond the first window",
-         smf(0, 500, {sysex(0, bytes(16357, 0)) + raw({0x00, 0x3C}) + end_of_track(0)}),
+         midi::smf(0, 500, {sysex(0, bytes(16357, 0)) + raw({0x00, 0x3C}) + end_of_track(0)}),
          0, at_window, '0', 1, 0},
         {"a run longer than the window",
-         smf(0, 500, {event(0, {0xF4}) + bytes(40000, 0x3C) + raw({0xFE, 0xFF, 0x2F, 0x00})}),
+         midi::smf(0, 500, {event(0, {0xF4}) + bytes(40000, 0x3C) + raw({0xFE, 0xFF, 0x2F, 0x00})}),
          0, "** unknown MIDI status 000017:f4", '0', 1, 0},
     };
     for (const scan_case &c : cases) check(c);
@@ -194,7 +194,7 @@ TEST(ScanMidiFile, FilesCutShort)
          "** unexpected end of file", '0', 1, 0},
         {"End of Track whose length runs past the end", head + raw({0, 0xFF, 0x2F, 100}),
          0, "", '0', 1, 0},
-        {"last byte ends the last track", smf(0, 500, {end_of_track(500)}),
+        {"last byte ends the last track", midi::smf(0, 500, {end_of_track(500)}),
          0, "", '0', 1, 500000},
         {"no further track is read",
          header(1, 3, 500) + track(end_of_track(2000)) + "MTrk" + be32(10) +
@@ -214,7 +214,6 @@ TEST(ScanMidiFile, TrackWithoutEndOfTrackRunsIntoTheNextChunk)
     // with delta 'k', then notes from the length bytes, and so on.
     bytes file = header(1, 2, 500) + track(note_on(0, 0x90, 60, 100)) +
                  track(end_of_track(0));
-    reset_options();
     scan_outcome o = scan_bytes(file);
     EXPECT_EQ(o.result, 0);
     EXPECT_EQ(o.midi_name, "** unexpected end of file");
@@ -224,22 +223,22 @@ TEST(ScanMidiFile, TrackWithoutEndOfTrackRunsIntoTheNextChunk)
 
 TEST(ScanMidiFile, CantOpen)
 {
-    arg_drive.clear();
-    arg_dir = "/nonexistent-quivern-dir/";
-    file_summary.file_name = "GONE.MID";
-    file_summary.file_size = 100;
-    EXPECT_EQ(scan_midi_file(), 1);
-    EXPECT_STREQ(file_summary.midi_name, "** can't open file");
-    EXPECT_EQ(file_summary.format_char, '-');
-    EXPECT_EQ(file_summary.track_count, 0);
-    EXPECT_EQ(file_summary.file_time_usec, 0u);
+    // A file that could not be opened reaches the scan as handle -1.
+    std::unique_ptr<smf::scan_state> state(new smf::scan_state);
+    quiet_sink sink;
+    const smf::scan_result &r = smf::scan_smf(*state, sink, -1, 100);
+    EXPECT_EQ(r.result, 1);
+    EXPECT_STREQ(r.name_column, "** can't open file");
+    EXPECT_STREQ(r.message, "** can't open file");
+    EXPECT_EQ(r.format_char, '-');
+    EXPECT_EQ(r.track_count, 0);
+    EXPECT_EQ(r.file_time_usec, 0u);
 }
 
 TEST(ScanMidiFile, NothingCarriesOverBetweenFiles)
 {
-    reset_options();
-    scan_bytes(smf(1, 500, {tempo(0, 2000000) + event(0, {0xF1}) + end_of_track(1000)}));
-    scan_outcome o = scan_bytes(smf(0, 500, {end_of_track(1000)}));
+    scan_bytes(midi::smf(1, 500, {tempo(0, 2000000) + event(0, {0xF1}) + end_of_track(1000)}));
+    scan_outcome o = scan_bytes(midi::smf(0, 500, {end_of_track(1000)}));
     EXPECT_EQ(o.midi_name, "");
     EXPECT_EQ(o.file_time_usec, 1000000u) << "the tempo starts at 500000 again";
 }

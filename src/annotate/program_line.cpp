@@ -1,0 +1,37 @@
+#include "annotate/program_line.h"
+
+#include "annotate/line_head.h"
+#include "gm/gm_names.h"
+
+#include <cstring>
+
+namespace {
+
+// The channel goes into positions 17 and 18.
+const char channel_label[] = " Midi    Channel    set ";
+const int channel_label_length = 24;
+
+} // namespace
+
+const char *program_name(uint8_t channel, uint8_t program)
+{
+    if (channel == smf::drum_channel) return drum_kit_names[drum_kit_for_program(program)];
+    return instrument_names[program & 0x7F];
+}
+
+void append_program_line(listing_sink &sink, const smf::program_event &e)
+{
+    // Head, label and the longest name always fit a single line.
+    char line[annotation_line_max + 1];
+    int len = format_line_head(line, sink.settings.time, static_cast<uint32_t>(e.time_usec),
+                               e.track);
+    char *label = line + len;
+    std::memcpy(label, channel_label, channel_label_length);
+    label[17] = e.channel < 10 ? ' ' : static_cast<char>('0' + e.channel / 10);
+    label[18] = static_cast<char>('0' + e.channel % 10);
+    len += channel_label_length;
+    const char *name = program_name(e.channel, e.program);
+    size_t name_length = std::strlen(name);
+    std::memcpy(line + len, name, name_length + 1);
+    append_annotation(sink.lines, line, static_cast<size_t>(len) + name_length);
+}

@@ -1,0 +1,134 @@
+// Channel events and their running-status repeats, the bulk of every file.
+// The repeats that lie whole in the window with short delta times are
+// walked from a local pointer, and the reader's position is set once at
+// the end; what a sink wants is chosen at compile time, so the loop for a
+// sink that wants nothing does no more than pass over the bytes.
+#ifndef QUIVERN_SMF_CHANNEL_EVENTS_H
+#define QUIVERN_SMF_CHANNEL_EVENTS_H
+
+#include "smf/event_time.h"
+#include "smf/scan_support.h"
+
+namespace smf {
+
+template <class Sink>
+constexpr bool wants(unsigned flag) { return (Sink::events & flag) != 0; }
+
+// Walks the repeats of a channel event from its first data byte. With
+// drums, each note number goes to the sink as it is read; with notes, each
+// note-on whose velocity is not 0 is counted. Returns the byte after the
+// last repeat: a status byte, or whatever finish_channel_event gives once
+// the run leaves the window.
+template <class Sink, bool drums, bool notes>
+uint8_t finish_repeats(scan_state &s, Sink &sink, uint32_t data_left, uint8_t data)
+{
+    chunk_reader &r = s.reader;
+    const unsigned char *start = window_next(r);
+    const unsigned char *p = start;
+    const unsigned char *end = start + window_left(r);
+    uint32_t ticks = 0;
+    uint8_t next = 0;
+    for (;;) {
+        if constexpr (drums) sink.on_drum_note(data);
+        if (static_cast<uint32_t>(end - p) < data_left + 3) break;
+        uint32_t delta;
+        uint32_t n = short_varlen(p + data_left, delta);
+        if (n == 0) break;
+        if constexpr (notes) if (p[0] != 0) sink.on_note_on();
+        ticks += delta;
+        next = p[data_left + n];
+        p += data_left + n + 1;
+        if (next & 0x80) break;
+        data = next;
+    }
+    s.clock.pending_ticks += ticks;
+    window_take(r, static_cast<uint32_t>(p - start));
+    if (next & 0x80) return next;
+    uint8_t last_data;
+    next = finish_channel_event(s, data_left, last_data);
+    if constexpr (notes) if (last_data != 0) sink.on_note_on();
+    return next;
+}
+
+// Runs the repeats of one status until a status byte (or the end of the
+// file) comes, and leaves that byte in running_status.
+template <class Sink, bool drums, bool notes>
+void channel_repeats(scan_state &s, Sink &sink, uint32_t data_left)
+{
+    uint8_t data = read_byte(s.reader);
+    for (;;) {
+        uint8_t next = finish_repeats<Sink, drums, notes>(s, sink, data_left, data);
+        if ((next & 0x80) || s.reader.eof) {
+            s.running_status = next;
+            return;
+        }
+        data = next;
+    }
+}
+
+template <class Sink>
+void report_channel(scan_state &s, Sink &sink)
+{
+    if constexpr (wants<Sink>(want_channels))
+        sink.on_channel(static_cast<uint8_t>((s.running_status & 0x0F) + 1));
+}
+
+// Note off, note on, key pressure, controllers, pitch bend. Only note-ons
+// are looked at: their velocities for the note count, and on the drum
+// channel their note numbers.
+template <class Sink>
+void channel_event_two_bytes(scan_state &s, Sink &sink)
+{
+    constexpr bool drums = wants<Sink>(want_drum_notes);
+    constexpr bool notes = wants<Sink>(want_note_count);
+    report_channel(s, sink);
+    uint8_t status = s.running_status;
+    if (drums && status == drum_note_on)
+        channel_repeats<Sink, drums, notes>(s, sink, 1);
+    else if (notes && (status & 0xF0) == status_note_on)
+        channel_repeats<Sink, false, notes>(s, sink, 1);
+    else
+        channel_repeats<Sink, false, false>(s, sink, 1);
+}
+
+// Program changes one by one, each with its time: a byte read past the end
+// is no program number.
+template <class Sink>
+void program_changes(scan_state &s, Sink &sink)
+{
+    uint8_t status = s.running_status;
+    uint8_t data = read_byte(s.reader);
+    for (;;) {
+        if (data <= 0x7F && !s.reader.eof) {
+            program_event e{static_cast<uint8_t>((status & 0x0F) + 1), data, s.track_index,
+                            event_tick(s), 0};
+            e.time_usec = event_time<Sink>(s);
+            sink.on_program(e);
+        }
+        uint8_t last_data;
+        uint8_t next = finish_channel_event(s, 0, last_data);
+        if ((next & 0x80) || s.reader.eof) {
+            s.running_status = next;
+            return;
+        }
+        data = next;
+    }
+}
+
+// Program changes and channel pressure, and their running-status repeats.
+template <class Sink>
+void channel_event_one_byte(scan_state &s, Sink &sink)
+{
+    report_channel(s, sink);
+    if constexpr (wants<Sink>(want_programs)) {
+        if ((s.running_status & 0xF0) == status_program) {
+            program_changes(s, sink);
+            return;
+        }
+    }
+    channel_repeats<Sink, false, false>(s, sink, 0);
+}
+
+} // namespace smf
+
+#endif

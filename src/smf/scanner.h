@@ -1,0 +1,107 @@
+// The Standard MIDI File decoder: one forward pass over a file, reporting
+// what it decodes to a sink (see events.h) and returning the listing's
+// values. It knows no options, no output and no file names.
+//
+// How the event loop reads: every handler is entered with the status byte
+// of its event in running_status, reads the event's data, then the delta
+// time of the next event and the byte after it, and leaves that byte in
+// running_status (the read-ahead rule). So the loop dispatches on a byte
+// that has always been read already, and a channel handler that finds a
+// data byte there goes on with a running-status repeat itself. All bytes
+// come through the chunk reader, whose refill rule (chunk_reader.h) makes
+// a read past the end yield 0 and set eof, tested at the top of the loop.
+//
+// The scanner never skips by a chunk length: a track ends at its End of
+// Track event (or the end of the file), and the next chunk id is read from
+// the byte after it.
+#ifndef QUIVERN_SMF_SCANNER_H
+#define QUIVERN_SMF_SCANNER_H
+
+#include "smf/channel_events.h"
+#include "smf/meta_events.h"
+#include "smf/scan_support.h"
+
+namespace smf {
+
+template <class Sink>
+void decode_event(scan_state &s, Sink &sink)
+{
+    // A chain of tests rather than a switch: the processor predicts them
+    // better than the jump table a switch becomes, which missed at nearly
+    // every change of status.
+    uint8_t status = s.running_status;
+    if (status < 0x80)
+        unknown_status(s);
+    else if (status >= status_sysex)
+        status == status_meta ? meta_event(s, sink) : system_event(s);
+    else if ((status & 0xE0) == 0xC0)   // program change, channel pressure
+        channel_event_one_byte(s, sink);
+    else
+        channel_event_two_bytes(s, sink);
+}
+
+template <class Sink>
+void run_event_loop(scan_state &s, Sink &sink)
+{
+    for (;;) {
+        if (s.end_of_track) return;
+        if (s.reader.eof) {
+            set_message(s, msg_unexpected_eof);
+            s.track_index = s.out.track_count;   // no further track
+            return;
+        }
+        decode_event(s, sink);
+    }
+}
+
+template <class Sink>
+bool scan_track(scan_state &s, Sink &sink)
+{
+    if (!read_chunk_id(s.reader, "MTrk")) {
+        set_message(s, "** MTrk not found.  Bad file?");
+        return false;
+    }
+    read_be32(s.reader);   // the chunk length is read and not used
+    const int32_t track = s.track_index;
+    start_track_clock(s.clock);
+    s.clock.pending_ticks = read_varlen(s.reader);
+    s.running_status = read_byte(s.reader);
+    s.end_of_track = false;
+    run_event_loop(s, sink);
+    end_track(s);
+    if constexpr ((Sink::events & want_track_ends) != 0)
+        sink.on_track_end(track_end_event{track, s.clock.flushed_ticks});
+    ++s.track_index;
+    return true;
+}
+
+// Scans the file opened as file (-1 when it could not be opened) of the
+// size the search reported. The file is the caller's to close.
+template <class Sink>
+const scan_result &scan_smf(scan_state &s, Sink &sink, input_handle file, uint64_t file_size)
+{
+    begin_scan(s, file, file_size);
+    if (file < 0) {
+        set_message(s, msg_cant_open);
+        s.out.result = 1;
+        return s.out;
+    }
+    if (!read_header(s)) {
+        s.out.result = 1;
+        return s.out;
+    }
+    if constexpr ((Sink::events & want_header) != 0)
+        sink.on_header(header_event{static_cast<uint16_t>(s.out.format_char - '0'),
+                                    s.out.track_count, s.out.division});
+    for (s.track_index = 0; s.track_index < s.out.track_count;) {
+        if (!scan_track(s, sink)) {
+            s.out.result = 1;
+            return s.out;
+        }
+    }
+    return s.out;
+}
+
+} // namespace smf
+
+#endif
