@@ -1,0 +1,23 @@
+# Run by ctest: the newest entry of the changelog is for the version being
+# built, and its trailer line has the form that dpkg-parsechangelog reads
+# (" -- NAME <ADDRESS>  DAY, DD MON YYYY HH:MM:SS +ZZZZ").
+file(STRINGS ${CHANGELOG} lines)
+list(GET lines 0 first)
+if(NOT first MATCHES "^quivern \\(([^)]*)\\) [a-z-]+; urgency=[a-z]+$")
+  message(FATAL_ERROR "${CHANGELOG}: first line is no entry heading: [${first}]")
+endif()
+if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
+  message(FATAL_ERROR "${CHANGELOG}: newest entry is for ${CMAKE_MATCH_1}, not ${VERSION}")
+endif()
+set(trailer "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^ -- ")
+    set(trailer "${line}")
+    break()
+  endif()
+endforeach()
+set(day "(Mon|Tue|Wed|Thu|Fri|Sat|Sun)")
+set(month "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)")
+if(NOT trailer MATCHES "^ -- [^<]+ <[^>@]+@[^>]+>  ${day}, [0-9][0-9]? ${month} [0-9][0-9][0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9] [+-][0-9][0-9][0-9][0-9]$")
+  message(FATAL_ERROR "${CHANGELOG}: bad trailer of the newest entry: [${trailer}]")
+endif()
