@@ -40,7 +40,7 @@ export SOURCE_DATE_EPOCH
 # machine to the next. The modes inside do not depend on it (see below).
 umask 022
 rm -rf build-pkg
-cmake -B build-pkg -DQUIVERN_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
+cmake --preset program -B build-pkg
 cmake --build build-pkg --parallel 4
 (cd build-pkg && cpack -G DEB)
 

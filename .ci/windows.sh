@@ -20,9 +20,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 rm -rf build-win build-win-tests
-cmake -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-      -DQUIVERN_TESTS=OFF
-cmake --build build-win --parallel 4
+cmake --preset mingw
+cmake --build --preset mingw
 
 # One wine prefix and one wineserver for the whole run: wine starts fast
 # only while its server is up.

@@ -36,10 +36,7 @@ done
 
 # --- build -----------------------------------------------------------------
 echo "building Release in $build"
-generator=()
-if [ ! -f "$build/CMakeCache.txt" ] && command -v ninja >/dev/null; then generator=(-G Ninja); fi
-cmake -S "$repo" -B "$build" ${generator[@]+"${generator[@]}"} -DCMAKE_BUILD_TYPE=Release \
-      -DQUIVERN_TESTS=ON -DQUIVERN_BENCH=ON >/dev/null
+(cd "$repo" && cmake --preset bench -B "$build" >/dev/null)
 targets=(quivern make_corpus)
 grep -q '^benchmark_DIR:PATH=.*-NOTFOUND' "$build/CMakeCache.txt" || targets+=(scanner_bench)
 cmake --build "$build" --target "${targets[@]}" >/dev/null

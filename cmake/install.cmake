@@ -111,4 +111,3 @@ if(QUIVERN_TESTS)
   endif()
 endif()
 
-include(${CMAKE_CURRENT_LIST_DIR}/windows.cmake)

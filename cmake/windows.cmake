@@ -8,7 +8,7 @@
 # the whole run.
 set(QUIVERN_WINE_EXE "" CACHE FILEPATH "quivern.exe to test under wine")
 
-if(QUIVERN_WINE_EXE AND QUIVERN_TESTS AND NOT WIN32)
+if(QUIVERN_WINE_EXE AND NOT WIN32)
   find_program(QUIVERN_WINE NAMES wine wine64 REQUIRED)
   set(QUIVERN_WINE_WRAPPER ${CMAKE_CURRENT_BINARY_DIR}/quivern-wine)
   file(WRITE ${QUIVERN_WINE_WRAPPER}
@@ -24,11 +24,10 @@ if(QUIVERN_WINE_EXE AND QUIVERN_TESTS AND NOT WIN32)
        PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                    WORLD_READ WORLD_EXECUTE)
 
-  file(GLOB QUIVERN_E2E_SOURCES CONFIGURE_DEPENDS tests/e2e/*_test.cpp)
-  file(GLOB QUIVERN_WINDOWS_CASES CONFIGURE_DEPENDS tests/windows/*.cpp)
-  add_executable(quivern_wine_tests ${QUIVERN_E2E_SOURCES} ${QUIVERN_WINDOWS_CASES})
+  add_executable(quivern_wine_tests ${QUIVERN_E2E_TESTS} windows/windows_rules.cpp)
+  target_include_directories(quivern_wine_tests PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(quivern_wine_tests PRIVATE
-                        quivern_core quivern_test_support GTest::gtest_main)
+                        quivern_catalogue quivern_test_support GTest::gtest_main)
   target_compile_definitions(quivern_wine_tests PRIVATE
                              QUIVERN_BINARY_PATH="${QUIVERN_WINE_WRAPPER}"
                              QUIVERN_ATTRIB_PATH="${QUIVERN_WINE_ATTRIB}")

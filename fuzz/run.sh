@@ -25,11 +25,8 @@ case "$target" in
     regressions="$root/fuzz/regressions-names" ;;
 esac
 
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -B "$build" "${generator[@]}" -DCMAKE_CXX_COMPILER=clang++ \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIVERN_TESTS=OFF -DQUIVERN_FUZZ=ON >/dev/null
+  (cd "$root" && cmake --preset fuzz -B "$build" >/dev/null)
 fi
 cmake --build "$build" --parallel "$(nproc)" --target "$target" make_seeds
 

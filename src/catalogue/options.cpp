@@ -6,7 +6,7 @@
 
 void print_banner()
 {
-    std::fputs("Quivern v1.0 - Standard MIDI File cataloguer\n\n", stderr);
+    std::fputs("Quivern v1.1 - Standard MIDI File cataloguer\n\n", stderr);
 }
 
 void print_usage()

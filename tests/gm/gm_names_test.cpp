@@ -97,17 +97,17 @@ TEST(GmNames, EveryEntryAsListed)
 {
     ASSERT_EQ(expected_instruments.size(), 128u);
     for (int p = 0; p < instrument_count; ++p)
-        EXPECT_EQ(instrument_names[p], expected_instruments[p]) << "program " << p;
+        EXPECT_EQ(instrument_names[p], expected_instruments[size_t(p)]) << "program " << p;
     ASSERT_EQ(expected_kits.size(), 7u);
     for (int k = 0; k < drum_kit_name_count; ++k)
-        EXPECT_EQ(drum_kit_names[k], expected_kits[k]) << "kit " << k;
+        EXPECT_EQ(drum_kit_names[k], expected_kits[size_t(k)]) << "kit " << k;
     EXPECT_STREQ(drum_kit_letters, "SPETBO");
     ASSERT_EQ(expected_standard_notes.size(), 62u);
     for (int k = 0; k < drum_kit_count; ++k) {
         for (int n = first_drum_note; n <= last_drum_note; ++n) {
             std::string want;
             if (k == 0) {
-                want = expected_standard_notes[n - first_drum_note];
+                want = expected_standard_notes[size_t(n - first_drum_note)];
             } else {
                 const std::map<int, std::string> &own = expected_own_notes.at(k);
                 auto it = own.find(n);

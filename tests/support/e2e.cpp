@@ -5,7 +5,8 @@
 std::string visible(const std::string &s)
 {
     std::string out;
-    for (unsigned char c : s) {
+    for (char ch : s) {
+        unsigned char c = static_cast<unsigned char>(ch);
         if (c == '\n') {
             out += "\\n\n";
         } else if (c < 0x20 || c >= 0x7F || c == '\\') {
