@@ -50,19 +50,26 @@ uint8_t finish_repeats(scan_state &s, Sink &sink, uint32_t data_left, uint8_t da
     return next;
 }
 
+// The byte after a channel event: a data byte begins a running-status
+// repeat (true, and it is the repeat's first data byte); a status byte, or
+// the end of the file, ends the run and is left in running_status.
+inline bool repeat_follows(scan_state &s, uint8_t next, uint8_t &data)
+{
+    if ((next & 0x80) || s.reader.eof) {
+        s.running_status = next;
+        return false;
+    }
+    data = next;
+    return true;
+}
+
 // Runs the repeats of one status until a status byte (or the end of the
-// file) comes, and leaves that byte in running_status.
+// file) comes.
 template <class Sink, bool drums, bool notes>
 void channel_repeats(scan_state &s, Sink &sink, uint32_t data_left)
 {
     uint8_t data = read_byte(s.reader);
-    for (;;) {
-        uint8_t next = finish_repeats<Sink, drums, notes>(s, sink, data_left, data);
-        if ((next & 0x80) || s.reader.eof) {
-            s.running_status = next;
-            return;
-        }
-        data = next;
+    while (repeat_follows(s, finish_repeats<Sink, drums, notes>(s, sink, data_left, data), data)) {
     }
 }
 
@@ -96,23 +103,16 @@ void channel_event_two_bytes(scan_state &s, Sink &sink)
 template <class Sink>
 void program_changes(scan_state &s, Sink &sink)
 {
-    uint8_t status = s.running_status;
+    const uint8_t channel = static_cast<uint8_t>((s.running_status & 0x0F) + 1);
     uint8_t data = read_byte(s.reader);
-    for (;;) {
+    uint8_t last_data;
+    do {
         if (data <= 0x7F && !s.reader.eof) {
-            program_event e{static_cast<uint8_t>((status & 0x0F) + 1), data, s.track_index,
-                            event_tick(s), 0};
+            program_event e{channel, data, s.track_index, event_tick(s), 0};
             e.time_usec = event_time<Sink>(s);
             sink.on_program(e);
         }
-        uint8_t last_data;
-        uint8_t next = finish_channel_event(s, 0, last_data);
-        if ((next & 0x80) || s.reader.eof) {
-            s.running_status = next;
-            return;
-        }
-        data = next;
-    }
+    } while (repeat_follows(s, finish_channel_event(s, 0, last_data), data));
 }
 
 // Program changes and channel pressure, and their running-status repeats.

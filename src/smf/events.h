@@ -40,24 +40,20 @@ enum : unsigned {
     want_track_time = 1u << 9,
 };
 
-// Status bytes and the channel the drum notes are struck on.
-constexpr uint8_t status_note_on = 0x90;
-constexpr uint8_t status_program = 0xC0;
-constexpr uint8_t status_sysex = 0xF0;
-constexpr uint8_t status_sysex_escape = 0xF7;
-constexpr uint8_t status_song_position = 0xF2;
-constexpr uint8_t status_song_select = 0xF3;
-constexpr uint8_t status_tune_request = 0xF6;
-constexpr uint8_t status_meta = 0xFF;
-constexpr uint8_t drum_channel = 10;   // 1-based, as the listing counts
-constexpr uint8_t drum_note_on = status_note_on | (drum_channel - 1);
+// Status bytes (channel events with channel 1), and the channel the drum
+// notes are struck on, counted from 1 as the listing counts.
+enum : uint8_t {
+    status_note_on = 0x90, status_program = 0xC0,
+    status_sysex = 0xF0, status_song_position = 0xF2, status_song_select = 0xF3,
+    status_tune_request = 0xF6, status_sysex_escape = 0xF7, status_meta = 0xFF,
+    drum_channel = 10, drum_note_on = status_note_on | (drum_channel - 1),
+};
 
 // Meta event types.
-constexpr uint8_t meta_sequence_name = 0x03;
-constexpr uint8_t meta_end_of_track = 0x2F;
-constexpr uint8_t meta_set_tempo = 0x51;
-constexpr uint8_t meta_time_signature = 0x58;
-constexpr uint8_t meta_key_signature = 0x59;
+enum : uint8_t {
+    meta_sequence_name = 0x03, meta_end_of_track = 0x2F, meta_set_tempo = 0x51,
+    meta_time_signature = 0x58, meta_key_signature = 0x59,
+};
 
 // At most this many data bytes of a meta event are kept and handed on.
 constexpr uint32_t meta_data_max = 255;
