@@ -57,7 +57,7 @@ listing_settings settings_from(const char *group)
     char pattern[] = "x";
     std::string g = group;
     char *argv[] = {program, &g[0], pattern};
-    scan_options(3, argv, o);
+    scan_options(3, argv, o, false);
     return listing_settings_of(o);
 }
 

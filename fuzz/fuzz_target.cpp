@@ -36,7 +36,7 @@ struct scan_record {
     std::string message;
     char format_char;
     int track_count;
-    uint32_t file_time_usec;
+    uint64_t file_time_usec;
     size_t line_count;
     uint64_t line_hash;   // of every stored line, in order
     uint8_t drums[drum_kit_count][drum_note_count];
@@ -69,7 +69,7 @@ void set_up()
     options_record options;
     char program[] = "quivern", every_option[] = "-*dit", pattern[] = "X";
     char *argv[] = {program, every_option, pattern};
-    scan_options(3, argv, options);
+    scan_options(3, argv, options, false);
     init_listing_sink(state->sink, listing_settings_of(options));
     state->memory_file = memfd_create("quivern-fuzz", MFD_CLOEXEC);
     if (state->memory_file < 0) fail("memfd_create failed");

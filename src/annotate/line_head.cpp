@@ -25,13 +25,12 @@ int write_track_number(char *buf, int32_t track)
 
 } // namespace
 
-int format_line_head(char *buf, bool timed, uint32_t time_usec, int32_t track)
+int format_line_head(char *buf, bool timed, uint64_t time_usec, int32_t track)
 {
     int n = 0;
     if (timed) {
-        format_play_time(time_usec, buf);
-        buf[5] = ' ';
-        n = 6;
+        n = format_play_time(time_usec, buf);
+        buf[n++] = ' ';
     }
     return n + write_track_number(buf + n, track);
 }

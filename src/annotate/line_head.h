@@ -4,15 +4,17 @@
 
 #include <cstdint>
 
-// The longest line head: a time stamp, a blank and a track number of five
-// digits. Heads of tracks 0 to 99 have 2 characters (8 with a time stamp).
-const int line_head_max = 11;
+// The longest line head: the longest time stamp, a blank and a track
+// number of five digits. Heads of tracks 0 to 99 have 2 characters (8 with
+// a time stamp below 100 minutes).
+const int line_head_max = 21;
 
 // Writes the line head at the start of buf (which holds at least
 // line_head_max + 1 characters): when timed, the time of the event from
 // the start of its track and a blank, then the track number in two
 // columns, or in full from track 100 on. Returns the number of characters
-// written: 2 or 8, or more for a track of 100 or more.
-int format_line_head(char *buf, bool timed, uint32_t time_usec, int32_t track);
+// written: 2 or 8, or more for a track of 100 or more or a time stamp of
+// 100 minutes or more.
+int format_line_head(char *buf, bool timed, uint64_t time_usec, int32_t track);
 
 #endif

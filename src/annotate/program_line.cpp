@@ -23,7 +23,7 @@ void append_program_line(listing_sink &sink, const smf::program_event &e)
 {
     // Head, label and the longest name always fit a single line.
     char line[annotation_line_max + 1];
-    int len = format_line_head(line, sink.settings.time, static_cast<uint32_t>(e.time_usec),
+    int len = format_line_head(line, sink.settings.time, e.time_usec,
                                e.track);
     char *label = line + len;
     std::memcpy(label, channel_label, channel_label_length);

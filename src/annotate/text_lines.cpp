@@ -19,7 +19,7 @@ const int continuation_indent_timed = 11;
 // Head, blank, label, ':' and blank; returns the length so far.
 int begin_first_line(char *line, const listing_sink &sink, const smf::text_event &e)
 {
-    int n = format_line_head(line, sink.settings.time, static_cast<uint32_t>(e.time_usec),
+    int n = format_line_head(line, sink.settings.time, e.time_usec,
                              e.track);
     line[n++] = ' ';
     std::memcpy(line + n, text_labels[e.type], 4);

@@ -4,6 +4,7 @@
 #include "annotate/listing_sink.h"
 #include "catalogue/listing.h"
 #include "catalogue/options.h"
+#include "catalogue/usage.h"
 #include "output/output.h"
 #include "platform/dir_search.h"
 #include "platform/file_input.h"
@@ -67,8 +68,16 @@ int run_quivern(int argc, char **argv)
         return 2;
     }
     init_output(run->output);
+    info_request info = find_info_request(argc, argv);
+    if (info != info_request::none) {
+        if (info == info_request::help)
+            print_help();
+        else
+            print_version();
+        return finish_output();
+    }
     print_banner();
-    int first = scan_options(argc, argv, run->options);
+    int first = scan_options(argc, argv, run->options, run->output.error_terminal);
     init_listing_sink(run->sink, listing_settings_of(run->options));
     if (run->options.opt_header) print_header();
     for (int i = first; i < argc; ++i) catalogue_argument(*run, argv[i]);

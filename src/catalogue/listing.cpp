@@ -28,7 +28,7 @@ void print_header()
 void print_listing_line(const std::string &file_name, uint64_t file_size,
                         const smf::scan_result &scan, bool terminal, listing_scratch &scratch)
 {
-    char time_text[6];
+    char time_text[play_time_max + 1];
     char size_text[8];
     format_play_time(scan.file_time_usec, time_text);
     format_file_size(file_size, size_text);

@@ -1,35 +1,9 @@
 #include "catalogue/options.h"
 
+#include "catalogue/usage.h"
+
 #include <cctype>
-#include <cstdio>
-#include <cstdlib>
-
-void print_banner()
-{
-    std::fputs("Quivern v1.1 - Standard MIDI File cataloguer\n\n", stderr);
-}
-
-void print_usage()
-{
-    std::fputs(
-        "\nUsage:  quivern (-1234567?+*) (-t) (-di) (-h) (-v) <midifile.nam>\n\n"
-        "  -1234567?: Print text fields found\n"
-        "      1 = Text Event (Text)      2 = Copyright (Copy)\n"
-        "      3 = Seq/Track Name (Name)  4 = Instrument Name (Inst)\n"
-        "      5 = Lyric (Lyri)           6 = Marker (Mark)\n"
-        "      7 = Cue Point (Cue )       ? = Other unknown text (??]\n"
-        "  -+: Equivalent to -12346\n"
-        "  -*: Equivalent to -1234567?\n"
-        "  -d: Keep track of drums.  Only valid for General MIDI.\n"
-        "  -i: Keep track of instruments.  Only valid for General MIDI.\n"
-        "  -h: Don't print MIDI info header\n"
-        "  -t: Print time from start of track for text events\n"
-        "  -v: Only print info for valid MIDI files\n"
-        "\nquivern doesn't know about .XMI or .WRK files yet.\n"
-        "Info welcome at quivern@example.org\n",
-        stderr);
-    std::exit(1);
-}
+#include <cstring>
 
 namespace {
 
@@ -39,7 +13,7 @@ void set_text_types(options_record &options, int first, int last)
 }
 
 // Applies one option character; false when the table does not hold it.
-bool apply_option(options_record &options, char c)
+bool apply_letter(options_record &options, char c)
 {
     if (c >= '1' && c <= '7') {
         set_text_types(options, c - '0', c - '0');
@@ -58,14 +32,119 @@ bool apply_option(options_record &options, char c)
     }
 }
 
+// Length of the character at s: a whole UTF-8 sequence where a valid one
+// starts there, otherwise one byte.
+size_t char_length(const char *s)
+{
+    const unsigned char *u = reinterpret_cast<const unsigned char *>(s);
+    size_t len = u[0] >= 0xF0 && u[0] <= 0xF4 ? 4 : u[0] >= 0xE0 ? 3 : u[0] >= 0xC2 ? 2 : 1;
+    if (u[0] >= 0xF5) len = 1;
+    unsigned char lo = 0x80, hi = 0xBF;   // the range of the second byte
+    if (u[0] == 0xE0) lo = 0xA0;          // no overlong forms
+    if (u[0] == 0xED) hi = 0x9F;          // no surrogates
+    if (u[0] == 0xF0) lo = 0x90;
+    if (u[0] == 0xF4) hi = 0x8F;          // nothing above U+10FFFF
+    if (len > 1 && (u[1] < lo || u[1] > hi)) return 1;
+    for (size_t i = 2; i < len; ++i)
+        if ((u[i] & 0xC0) != 0x80) return 1;
+    return len;
+}
+
+void scan_letters(options_record &options, const char *arg, bool error_terminal)
+{
+    for (const char *c = arg + 1; *c; ++c) {
+        if (apply_letter(options, *c)) continue;
+        std::string letter(c, char_length(c));
+        usage_error(error_terminal, "unknown option '", letter.c_str(), "'");
+    }
+}
+
+// N of --jobs=N: a decimal number from 1 to 1024, digits only.
+bool parse_jobs(const char *text, uint32_t &jobs)
+{
+    if (!*text) return false;
+    uint32_t n = 0;
+    for (const char *p = text; *p; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        n = n * 10 + static_cast<uint32_t>(*p - '0');
+        if (n > 1024) return false;
+    }
+    if (n < 1) return false;
+    jobs = n;
+    return true;
+}
+
+// A long option that takes no value (flag set) or one (value set).
+struct long_option {
+    const char *name;
+    bool options_record::*flag;
+};
+
+const long_option flags[] = {
+    {"recursive", &options_record::recursive},
+    {"ignore-case", &options_record::ignore_case},
+    {"json", &options_record::json},
+};
+
+// Applies "--name" or "--name=value"; false when the value is missing or
+// invalid. Unknown names end the run here.
+bool apply_long(options_record &options, const char *arg, bool error_terminal)
+{
+    const char *name = arg + 2;
+    const char *eq = std::strchr(name, '=');
+    std::string key = eq ? std::string(name, static_cast<size_t>(eq - name)) : std::string(name);
+    const char *value = eq ? eq + 1 : nullptr;
+    for (const long_option &f : flags) {
+        if (key != f.name) continue;
+        options.*f.flag = true;
+        return value == nullptr;
+    }
+    if (key == "files0-from") {
+        if (!value || !*value) return false;
+        options.files0 = true;
+        options.files0_from = value;
+        return true;
+    }
+    if (key == "jobs") return value && parse_jobs(value, options.jobs);
+    if (key == "help" || key == "version") return false;   // only as they stand
+    usage_error(error_terminal, "unknown option '", arg, "'");
+}
+
+bool is_end_of_options(const char *arg) { return std::strcmp(arg, "--") == 0; }
+
 } // namespace
 
-int scan_options(int argc, char **argv, options_record &options)
+info_request find_info_request(int argc, char **argv)
+{
+    info_request found = info_request::none;
+    for (int i = 1; i < argc && argv[i][0] == '-' && !is_end_of_options(argv[i]); ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) return info_request::help;
+        if (std::strcmp(argv[i], "--version") == 0) found = info_request::version;
+    }
+    return found;
+}
+
+int scan_options(int argc, char **argv, options_record &options, bool error_terminal)
 {
     int i = 1;
-    for (; i < argc && argv[i][0] == '-'; ++i)
-        for (const char *c = argv[i] + 1; *c; ++c)
-            if (!apply_option(options, *c)) print_usage();
+    for (; i < argc && argv[i][0] == '-'; ++i) {
+        const char *arg = argv[i];
+        if (is_end_of_options(arg)) {
+            ++i;
+            break;
+        }
+        if (arg[1] != '-') {
+            scan_letters(options, arg, error_terminal);
+        } else if (!apply_long(options, arg, error_terminal)) {
+            usage_error(error_terminal, "invalid value in '", arg, "'");
+        }
+    }
+    if (options.files0) {
+        if (i < argc || options.recursive)
+            usage_error(error_terminal, "--files0-from cannot be used with patterns or --recursive",
+                        "", "");
+        return argc;
+    }
     if (i >= argc) print_usage();
     return i;
 }

@@ -1,10 +1,11 @@
-// The command line: the options record, the option scan and the usage text.
+// The command line: the options record and the option scan.
 #ifndef QUIVERN_CATALOGUE_OPTIONS_H
 #define QUIVERN_CATALOGUE_OPTIONS_H
 
 #include "annotate/listing_sink.h"
 
 #include <cstdint>
+#include <string>
 
 struct options_record {
     int16_t opt_time = 0;         // -t: annotation lines carry a time stamp
@@ -13,18 +14,25 @@ struct options_record {
     int16_t opt_header = 1;       // cleared by -h
     int16_t opt_instruments = 0;  // -i: program change lines, drum kit choice
     int16_t opt_drums = 0;        // -d: the drum report
+    bool recursive = false;       // --recursive
+    bool ignore_case = false;     // --ignore-case
+    bool json = false;            // --json
+    bool files0 = false;          // --files0-from was given
+    std::string files0_from;      // its FILE, "-" for standard input
+    uint32_t jobs = 1;            // --jobs
 };
 
-// Writes the banner to standard error.
-void print_banner();
+// What the arguments ask for before anything else: --help wins over
+// --version, and either over every other option argument.
+enum class info_request { none, help, version };
+info_request find_info_request(int argc, char **argv);
 
-// Writes the usage text to standard error and ends the run with status 1.
-[[noreturn]] void print_usage();
-
-// Scans the option groups at the start of argv into options and returns
-// the index of the first pattern. Calls print_usage when no pattern
-// follows or an option character is unknown.
-int scan_options(int argc, char **argv, options_record &options);
+// Scans the option arguments at the start of argv into options and returns
+// the index of the first pattern (argc when there is none, as with
+// --files0-from). Ends the run with the usage text, and a message where
+// one says more, when the options cannot be run. error_terminal: standard
+// error is a terminal, for the terminal rule on the arguments it repeats.
+int scan_options(int argc, char **argv, options_record &options, bool error_terminal);
 
 // What the listing's sink takes of the options.
 listing_settings listing_settings_of(const options_record &options);

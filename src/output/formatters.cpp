@@ -2,15 +2,24 @@
 
 #include <cstring>
 
-void format_play_time(uint32_t usec, char *out)
+int format_play_time(uint64_t usec, char *out)
 {
-    std::memcpy(out, " 0:00", 6);
-    uint32_t s = usec / 1000000;
-    out[4] = static_cast<char>('0' + s % 10);
-    out[3] = static_cast<char>('0' + (s / 10) % 6);
-    uint32_t m = s / 60;
-    out[1] = static_cast<char>('0' + m % 10);
-    if (m / 10 != 0) out[0] = static_cast<char>('0' + m / 10);
+    uint64_t s = usec / 1000000;
+    uint64_t m = s / 60;
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + m % 10);
+        m /= 10;
+    } while (m != 0);
+    int len = 0;
+    if (n == 1) out[len++] = ' ';   // the tens of minutes, blank when 0
+    while (n > 0) out[len++] = digits[--n];
+    out[len++] = ':';
+    out[len++] = static_cast<char>('0' + (s / 10) % 6);
+    out[len++] = static_cast<char>('0' + s % 10);
+    out[len] = 0;
+    return len;
 }
 
 void format_file_size(uint64_t size, char *out)

@@ -41,7 +41,7 @@ uint8_t finish_repeats(scan_state &s, Sink &sink, uint32_t data_left, uint8_t da
         if (next & 0x80) break;
         data = next;
     }
-    s.clock.pending_ticks += ticks;
+    add_ticks(s.clock, ticks);
     window_take(r, static_cast<uint32_t>(p - start));
     if (next & 0x80) return next;
     uint8_t last_data;

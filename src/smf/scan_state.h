@@ -22,7 +22,7 @@ struct scan_result {
     int result;              // 1: not opened, refused, or a track chunk missing; else 0
     char format_char;        // '-' until the header is accepted, then '0' to '2'
     int16_t track_count;     // 0 until the header is accepted
-    uint32_t file_time_usec;
+    uint64_t file_time_usec;
     bool header_accepted;
     uint16_t division;       // the raw time base word, once accepted
     // The name column: empty, a sequence name (zero bytes shown as '_'),

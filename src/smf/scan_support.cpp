@@ -148,13 +148,13 @@ uint8_t finish_channel_event(scan_state &s, uint32_t data_left, uint8_t &last_da
         uint32_t n = short_varlen(p, delta);
         if (n) {
             last_data = data_left ? p[-1] : 0;
-            s.clock.pending_ticks += delta;
+            add_ticks(s.clock, delta);
             window_take(r, data_left + n + 1);
             return p[n];
         }
     }
     last_data = data_left ? read_byte(r) : 0;
-    s.clock.pending_ticks += read_varlen(r);
+    add_ticks(s.clock, read_varlen(r));
     return read_byte(r);
 }
 
@@ -197,9 +197,9 @@ uint32_t set_tempo(scan_state &s, uint32_t held)
 void end_track(scan_state &s)
 {
     flush_ticks(s.clock);
-    uint32_t t = s.clock.track_time_usec;
+    uint64_t t = s.clock.track_time_usec;
     if (s.out.format_char == '2')
-        s.out.file_time_usec += t;
+        s.out.file_time_usec = add_saturated(s.out.file_time_usec, t);
     else if (t > s.out.file_time_usec)
         s.out.file_time_usec = t;
 }

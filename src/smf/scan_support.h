@@ -31,7 +31,7 @@ bool read_chunk_id(chunk_reader &r, const char *id);
 // The delta time of the next event and the byte after it.
 inline void next_event(scan_state &s)
 {
-    s.clock.pending_ticks += read_varlen(s.reader);
+    add_ticks(s.clock, read_varlen(s.reader));
     s.running_status = read_byte(s.reader);
 }
 

@@ -64,7 +64,7 @@ bool scan_track(scan_state &s, Sink &sink)
     read_be32(s.reader);   // the chunk length is read and not used
     const int32_t track = s.track_index;
     start_track_clock(s.clock);
-    s.clock.pending_ticks = read_varlen(s.reader);
+    add_ticks(s.clock, read_varlen(s.reader));
     s.running_status = read_byte(s.reader);
     s.end_of_track = false;
     run_event_loop(s, sink);

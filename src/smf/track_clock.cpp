@@ -9,8 +9,8 @@ void flush_ticks(track_clock &c)
         rate = 1000000 / c.smpte_ticks_per_sec;
     else if (c.ticks_per_quarter != 0)
         rate = c.tempo_usec / c.ticks_per_quarter;
-    c.track_time_usec += rate * c.pending_ticks;
-    c.flushed_ticks += c.pending_ticks;
+    c.track_time_usec = add_saturated(c.track_time_usec, multiply_saturated(rate, c.pending_ticks));
+    c.flushed_ticks = add_saturated(c.flushed_ticks, c.pending_ticks);
     c.pending_ticks = 0;
 }
 

@@ -10,14 +10,30 @@
 
 namespace smf {
 
+// Times and tick counts never wrap: a sum or product that would pass the
+// largest 64-bit value stays at it.
+constexpr uint64_t time_max = UINT64_MAX;
+
+inline uint64_t add_saturated(uint64_t a, uint64_t b)
+{
+    uint64_t sum = a + b;
+    return sum < a ? time_max : sum;
+}
+
+inline uint64_t multiply_saturated(uint64_t a, uint64_t b)
+{
+    if (a != 0 && b > time_max / a) return time_max;
+    return a * b;
+}
+
 constexpr uint32_t default_tempo_usec = 500000;   // 120 quarter notes a minute
 
 struct track_clock {
     uint32_t tempo_usec;           // microseconds per quarter note
     uint32_t ticks_per_quarter;    // metrical time base, 0 for SMPTE
     uint32_t smpte_ticks_per_sec;  // SMPTE time base, 0 for metrical
-    uint32_t pending_ticks;        // delta ticks since the last conversion
-    uint32_t track_time_usec;      // time of the track up to that conversion
+    uint64_t pending_ticks;        // delta ticks since the last conversion
+    uint64_t track_time_usec;      // time of the track up to that conversion
     uint64_t flushed_ticks;        // ticks of the track up to that conversion
 };
 
@@ -25,7 +41,16 @@ struct track_clock {
 void flush_ticks(track_clock &c);
 
 // The ticks read in the track so far.
-inline uint64_t track_ticks(const track_clock &c) { return c.flushed_ticks + c.pending_ticks; }
+inline uint64_t track_ticks(const track_clock &c)
+{
+    return add_saturated(c.flushed_ticks, c.pending_ticks);
+}
+
+// Adds delta ticks to the pending ones.
+inline void add_ticks(track_clock &c, uint64_t ticks)
+{
+    c.pending_ticks = add_saturated(c.pending_ticks, ticks);
+}
 
 // Starts a track: time and ticks from 0; the tempo carries over from the
 // track before, as the listing's clock has it.

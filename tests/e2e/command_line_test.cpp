@@ -2,6 +2,8 @@
 #include "support/e2e.h"
 #include "support/fixtures.h"
 
+#include <cstring>
+
 namespace {
 
 using namespace midi;
@@ -17,19 +19,106 @@ const bytes unknown = smf(0, 500, {event(0, {0xF4}) + end_of_track(0)});
 const char unknown_line[] =
     "UNK      MID                   28 0  1  0:00 ** unknown MIDI status 000017:f4\n";
 
+// What stands on standard error before the usage text when an option is
+// wrong: the banner, then one line that names it.
+std::string usage_after(const std::string &message)
+{
+    return std::string(banner) + "quivern: " + message + "\n" + usage_text;
+}
+
 TEST(CommandLine, UsageErrors)
 {
     const e2e_case cases[] = {
         {"no arguments", {}, {}, "", usage, 1},
         {"options only", {}, {"-t"}, "", usage, 1},
         {"several option groups only", {}, {"-t", "-V", "-*"}, "", usage, 1},
-        {"unknown letter after valid ones", {{"A.MID", good}}, {"-tx", "A.MID"}, "", usage, 1},
-        {"double dash", {{"A.MID", good}}, {"--", "A.MID"}, "", usage, 1},
+        {"unknown letter after valid ones", {{"A.MID", good}}, {"-tx", "A.MID"}, "",
+         usage_after("unknown option 'x'"), 1},
+        {"double dash and no pattern", {}, {"--"}, "", usage, 1},
         {"lone dash and no pattern", {}, {"-"}, "", usage, 1},
-        {"unknown option in a later group", {{"A.MID", good}}, {"-t", "-q", "A.MID"}, "", usage, 1},
-        {"digits 8 and 0 are no options", {{"A.MID", good}}, {"-8", "A.MID"}, "", usage, 1},
+        {"unknown option in a later group", {{"A.MID", good}}, {"-t", "-q", "A.MID"}, "",
+         usage_after("unknown option 'q'"), 1},
+        {"digits 8 and 0 are no options", {{"A.MID", good}}, {"-8", "A.MID"}, "",
+         usage_after("unknown option '8'"), 1},
+        {"a dash as a letter", {{"A.MID", good}}, {"-t-", "A.MID"}, "",
+         usage_after("unknown option '-'"), 1},
+        {"an unknown letter is named whole in UTF-8", {{"A.MID", good}}, {"-t\xc3\xa9", "A.MID"},
+         "", usage_after("unknown option '\xc3\xa9'"), 1},
+        {"a byte that is no UTF-8 is named alone", {{"A.MID", good}}, {"-\xe9t", "A.MID"}, "",
+         usage_after("unknown option '\xe9'"), 1},
+        {"an unknown long option", {{"A.MID", good}}, {"--colour", "A.MID"}, "",
+         usage_after("unknown option '--colour'"), 1},
+        {"three dashes", {{"A.MID", good}}, {"---", "A.MID"}, "",
+         usage_after("unknown option '---'"), 1},
+        {"a flag given a value", {{"A.MID", good}}, {"--recursive=yes", "A.MID"}, "",
+         usage_after("invalid value in '--recursive=yes'"), 1},
+        {"--files0-from without its file", {}, {"--files0-from"}, "",
+         usage_after("invalid value in '--files0-from'"), 1},
+        {"--files0-from with an empty file", {}, {"--files0-from="}, "",
+         usage_after("invalid value in '--files0-from='"), 1},
+        {"--jobs of 0", {{"A.MID", good}}, {"--jobs=0", "A.MID"}, "",
+         usage_after("invalid value in '--jobs=0'"), 1},
+        {"--jobs past 1024", {{"A.MID", good}}, {"--jobs=1025", "A.MID"}, "",
+         usage_after("invalid value in '--jobs=1025'"), 1},
+        {"--jobs not a number", {{"A.MID", good}}, {"--jobs=2x", "A.MID"}, "",
+         usage_after("invalid value in '--jobs=2x'"), 1},
+        {"--jobs without a value", {{"A.MID", good}}, {"--jobs", "A.MID"}, "",
+         usage_after("invalid value in '--jobs'"), 1},
+        {"--files0-from with a pattern", {{"A.MID", good}}, {"--files0-from=-", "A.MID"}, "",
+         usage_after("--files0-from cannot be used with patterns or --recursive"), 1},
+        {"--files0-from with --recursive", {}, {"--recursive", "--files0-from=list"}, "",
+         usage_after("--files0-from cannot be used with patterns or --recursive"), 1},
+        {"the first wrong option is the one named", {{"A.MID", good}},
+         {"--bad", "-x", "A.MID"}, "", usage_after("unknown option '--bad'"), 1},
     };
     for (const e2e_case &c : cases) expect_case(c);
+}
+
+// --help and --version win over every other option argument, before the
+// first pattern; nothing else is done, and no banner is written.
+TEST(CommandLine, HelpAndVersion)
+{
+    struct info_case {
+        const char *what;
+        std::vector<std::string> args;
+        bool help;
+    };
+    const info_case cases[] = {
+        {"--help", {"--help"}, true},
+        {"--help with a pattern", {"--help", "A.MID"}, true},
+        {"--help after an unknown option", {"-x", "--help"}, true},
+        {"--help after an invalid value", {"--jobs=0", "--help", "A.MID"}, true},
+        {"--help wins over --version", {"--version", "--help"}, true},
+        {"--version", {"--version"}, false},
+        {"--version among options", {"-t", "--version", "-h", "A.MID"}, false},
+        {"--version after an unknown long option", {"--nope", "--version"}, false},
+    };
+    for (const info_case &c : cases) {
+        temp_dir dir;
+        dir.write("A.MID", good);
+        run_options opts;
+        opts.cwd = dir.path();
+        run_result r = run_quivern(c.args, opts);
+        EXPECT_EQ(r.err, "") << c.what;
+        EXPECT_EQ(r.status, 0) << c.what;
+        if (!c.help) {
+            EXPECT_EQ(r.out, "quivern 1.1\n") << c.what;
+            continue;
+        }
+        EXPECT_EQ(r.out.compare(0, std::strlen(usage_text), usage_text), 0) << c.what;
+        for (const char *option : {"--recursive", "--ignore-case", "--files0-from=FILE", "--json",
+                                   "--jobs=N", "--help", "--version"})
+            EXPECT_NE(r.out.find(std::string("\n  ") + option + " "), std::string::npos)
+                << c.what << ": " << option;
+    }
+    // After the first pattern, or after --, they are patterns.
+    const e2e_case patterns[] = {
+        {"--help after a pattern", {{"A.MID", good}}, {"-h", "A.MID", "--help"},
+         good_line, std::string(banner) + "quivern: --help: No such file or directory\n", 1},
+        {"--version after --", {}, {"-h", "--", "--version"},
+         "", std::string(banner) + "quivern: --version: No such file or directory\n", 1},
+    };
+    for (const e2e_case &c : patterns) expect_case(c);
 }
 
 TEST(CommandLine, AcceptedOptions)
@@ -44,7 +133,11 @@ TEST(CommandLine, AcceptedOptions)
         {"a dash after the first pattern is a pattern",
          {{"A.MID", good}, {"-h", good}}, {"A.MID", "-h"},
          listed + "-h                             27 0  1  0:01 \n"},
-        {"pattern that matches nothing", {}, {"NONE.MID"}, listing_header},
+        {"a pattern after -- that begins with a dash", {{"-h", good}}, {"--", "-h"},
+         listed.substr(0, std::strlen(listing_header)) +
+             "-h                             27 0  1  0:01 \n"},
+        {"long options among the groups", {{"A.MID", good}},
+         {"-h", "--ignore-case", "-t", "--jobs=3", "A.MID"}, good_line},
         {"no header with -h", {{"A.MID", good}}, {"-h", "A.MID"}, good_line},
         {"a pattern given twice", {{"A.MID", good}}, {"-h", "A.MID", "A.MID"},
          std::string(good_line) + good_line},

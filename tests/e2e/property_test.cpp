@@ -102,7 +102,10 @@ std::string check_listing(const std::string &line, const listed_file &f)
 {
     std::string head = expected_head(f);
     EXPECT_EQ(line.compare(0, head.size(), head), 0) << visible(line);
-    static const std::regex rest("([-012]) +(-?[0-9]+) ([ 0-9][0-9]:[0-5][0-9]) (.*)");
+    // The time: five characters below 100 minutes, the minutes in full
+    // from 100 on.
+    static const std::regex rest(
+        "([-012]) +(-?[0-9]+) ([ 1-9][0-9]:[0-5][0-9]|[1-9][0-9]{2,}:[0-5][0-9]) (.*)");
     std::smatch m;
     std::string tail = line.size() > head.size() ? line.substr(head.size()) : "";
     if (!std::regex_match(tail, m, rest)) {
@@ -128,7 +131,8 @@ bool is_gm_name(const std::string &name)
 // Text lines, their continuations and program change lines, with -t.
 void check_annotations(const std::vector<std::string> &lines, const std::string &what)
 {
-    static const std::regex head("[ 0-9][0-9]:[0-5][0-9] ( [0-9]|[1-9][0-9]{1,4}) (.*)");
+    static const std::regex head(
+        "([ 1-9][0-9]|[1-9][0-9]{2,}):[0-5][0-9] ( [0-9]|[1-9][0-9]{1,4}) (.*)");
     static const std::regex text("(Text|Copy|Name|Inst|Lyri|Mark|Cue |\\?\\?\\?\\?): .+");
     static const std::regex program("Midi    Channel ( [1-9]|1[0-6]) set (.+)");
     bool continues = false;   // the line before was a full text line
@@ -136,7 +140,7 @@ void check_annotations(const std::vector<std::string> &lines, const std::string 
         EXPECT_LE(l.size(), size_t(annotation_line_max)) << what << visible(l);
         std::smatch m, p;
         std::string after_head;
-        if (std::regex_match(l, m, head)) after_head = m[2];
+        if (std::regex_match(l, m, head)) after_head = m[3];
         bool is_text = std::regex_match(after_head, text);
         bool is_program = std::regex_match(after_head, p, program) && is_gm_name(p[2]);
         bool is_continuation = continues && l.compare(0, 11, std::string(11, ' ')) == 0 &&

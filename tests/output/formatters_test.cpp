@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -28,7 +29,7 @@ TEST(FormatFileSize, RightAlignedWithThousandsComma)
 }
 
 struct time_case {
-    uint32_t usec;
+    uint64_t usec;
     const char *text;
 };
 
@@ -39,11 +40,15 @@ TEST(FormatPlayTime, MinutesAndSecondsTruncated)
         {1998720, " 0:01"},     {59999999, " 0:59"},     {60000000, " 1:00"},
         {65500000, " 1:05"},    {600000000, "10:00"},    {754000000, "12:34"},
         {3599000000u, "59:59"}, {UINT32_MAX, "71:34"},
+        // From 100 minutes on the minutes are written in full.
+        {5999999999u, "99:59"}, {6000000000u, "100:00"}, {7200000000u, "120:00"},
+        {74045000000u, "1234:05"}, {UINT64_MAX, "307445734561:49"},
     };
     for (const time_case &c : cases) {
-        char out[6];
-        format_play_time(c.usec, out);
+        char out[play_time_max + 1];
+        int n = format_play_time(c.usec, out);
         EXPECT_EQ(std::string(out), c.text) << "usec " << c.usec;
+        EXPECT_EQ(n, int(std::strlen(c.text))) << "usec " << c.usec;
     }
 }
 

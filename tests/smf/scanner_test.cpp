@@ -16,7 +16,7 @@ struct scan_case {
     const char *midi_name;
     char format_char;
     int track_count;
-    uint32_t time_usec;
+    uint64_t time_usec;
 };
 
 void check(const scan_case &c)
@@ -105,9 +105,27 @@ TEST(ScanMidiFile, TimeBaseAndTempo)
         {"Set Tempo of four bytes",
          midi::smf(0, 500, {meta(0, 0x51, raw({0x0F, 0x42, 0x40, 0x99})) + end_of_track(500)}),
          0, "", '0', 1, 1000000},
-        {"32-bit clock wraps",
+        // Times are 64-bit: a product past 2^32 is kept whole.
+        {"a product past 2^32 does not wrap",
          midi::smf(0, 1, {tempo(0, 0xFFFFFF) + end_of_track(0x1000) + ""}),
-         0, "", '0', 1, uint32_t(0xFFFFFFu * 0x1000u)},
+         0, "", '0', 1, 68719472640u},   // 0xFFFFFF * 0x1000
+        {"a two-hour file",
+         midi::smf(0, 500, {end_of_track(7200000)}), 0, "", '0', 1, 7200000000u},
+        {"format 2 sums past 2^32",
+         midi::smf(2, 500, {end_of_track(3000000), end_of_track(3000000)}),
+         0, "", '2', 2, 6000000000u},
+        // 5,000 deltas of 2^28 - 1 ticks at 0xFFFFFF us a tick pass 2^64:
+        // the time stays at the largest value.
+        {"a time past 2^64 stays at its largest value",
+         midi::smf(0, 1, {tempo(0, 0xFFFFFF) +
+                          [] {
+                              bytes b;
+                              for (int i = 0; i < 5000; ++i)
+                                  b += note_on(0x0FFFFFFF, 0x80, 1, 1);
+                              return b;
+                          }() +
+                          end_of_track()}),
+         0, "", '0', 1, UINT64_MAX},
     };
     for (const scan_case &c : cases) check(c);
 }

@@ -15,7 +15,7 @@ struct scan_outcome {
     std::string message;
     char format_char;
     int track_count;
-    uint32_t file_time_usec;
+    uint64_t file_time_usec;
 };
 
 struct quiet_sink {

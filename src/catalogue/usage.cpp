@@ -1,0 +1,70 @@
+#include "catalogue/usage.h"
+
+#include "output/output.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+const char usage_text[] =
+    "\nUsage:  quivern (-1234567?+*) (-t) (-di) (-h) (-v) <midifile.nam>\n\n"
+    "  -1234567?: Print text fields found\n"
+    "      1 = Text Event (Text)      2 = Copyright (Copy)\n"
+    "      3 = Seq/Track Name (Name)  4 = Instrument Name (Inst)\n"
+    "      5 = Lyric (Lyri)           6 = Marker (Mark)\n"
+    "      7 = Cue Point (Cue )       ? = Other unknown text (??]\n"
+    "  -+: Equivalent to -12346\n"
+    "  -*: Equivalent to -1234567?\n"
+    "  -d: Keep track of drums.  Only valid for General MIDI.\n"
+    "  -i: Keep track of instruments.  Only valid for General MIDI.\n"
+    "  -h: Don't print MIDI info header\n"
+    "  -t: Print time from start of track for text events\n"
+    "  -v: Only print info for valid MIDI files\n"
+    "\nquivern doesn't know about .XMI or .WRK files yet.\n"
+    "Info welcome at quivern@example.org\n";
+
+const char long_options_text[] =
+    "\nLong options, anywhere among the option groups:\n"
+    "  --recursive         also search every folder below each pattern's folder\n"
+    "  --ignore-case       match names without regard to the case of ASCII letters\n"
+    "  --files0-from=FILE  catalogue the paths in FILE, separated by NUL bytes\n"
+    "                      (- for standard input), in place of patterns\n"
+    "  --json              one JSON record per listed file, in place of the listing\n"
+    "  --jobs=N            scan up to N files at once (1 to 1024); the output is\n"
+    "                      the same\n"
+    "  --help              show this text\n"
+    "  --version           show the version\n"
+    "  --                  end the options: the next argument is a pattern\n";
+
+} // namespace
+
+void print_banner()
+{
+    std::fputs("Quivern v1.1 - Standard MIDI File cataloguer\n\n", stderr);
+}
+
+void print_usage()
+{
+    std::fputs(usage_text, stderr);
+    std::exit(1);
+}
+
+void usage_error(bool error_terminal, const char *before, const char *arg, const char *after)
+{
+    std::string scratch;
+    std::fprintf(stderr, "quivern: %s%s%s\n", before, shown_text(arg, error_terminal, scratch),
+                 after);
+    print_usage();
+}
+
+void print_help()
+{
+    out_printf("%s%s", usage_text, long_options_text);
+}
+
+void print_version()
+{
+    out_printf("quivern 1.1\n");
+}
