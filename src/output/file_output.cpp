@@ -1,0 +1,177 @@
+#include "output/file_output.h"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// The block's first size; it doubles from there up to the budget, so that
+// a file of a few lines costs one small allocation, once per run.
+const size_t first_block_size = 16384;
+
+// Copy-out reads the temporary file in pieces of this size.
+const size_t copy_chunk_size = 32768;
+
+const char *head_data(const file_output &out)
+{
+    return out.head_heap ? out.head_heap : out.head_inline;
+}
+
+bool grow_head(file_output &out, size_t needed)
+{
+    size_t capacity = out.head_capacity * 2 > needed ? out.head_capacity * 2 : needed;
+    char *heap = new (std::nothrow) char[capacity];
+    if (!heap) return false;
+    std::memcpy(heap, head_data(out), out.head_size);
+    delete[] out.head_heap;
+    out.head_heap = heap;
+    out.head_capacity = capacity;
+    return true;
+}
+
+// Makes the block hold at least needed bytes (at most output_budget).
+bool grow_block(file_output &out, size_t needed)
+{
+    size_t capacity = out.block_capacity ? out.block_capacity : first_block_size;
+    while (capacity < needed && capacity <= output_budget / 2) capacity *= 2;
+    if (capacity < needed || capacity > output_budget) capacity = output_budget;
+    char *block = new (std::nothrow) char[capacity];
+    if (!block) return false;
+    if (out.block_size > 0) std::memcpy(block, out.block, out.block_size);
+    delete[] out.block;
+    out.block = block;
+    out.block_capacity = capacity;
+    return true;
+}
+
+void store_in_block(file_output &out, const char *piece, size_t len)
+{
+    std::memcpy(out.block + out.block_size, piece, len);
+    out.block_size += len;
+}
+
+// Adds len bytes to the end of the temporary file, opening it first. After
+// a failed write the file keeps what came before, and nothing more is
+// written to it for this file: the failed write may have left part of its
+// bytes behind, past spill_size.
+bool spill_bytes(file_output &out, const char *data, size_t len)
+{
+    if (out.spill_failed) return false;
+    if (!out.spill) {
+        out.spill = out.open_spill(out.open_spill_context);
+        if (!out.spill) {
+            out.spill_failed = true;
+            return false;
+        }
+        // The block already gathers the bytes: a stream buffer would only
+        // copy them once more.
+        std::setvbuf(out.spill, nullptr, _IONBF, 0);
+    }
+    if (std::fwrite(data, 1, len, out.spill) != len) {
+        out.spill_failed = true;
+        return false;
+    }
+    out.spill_size += len;
+    return true;
+}
+
+int write_bytes(FILE *to, const char *data, size_t len)
+{
+    if (len == 0) return 0;
+    errno = 0;
+    if (std::fwrite(data, 1, len, to) == len) return 0;
+    return errno ? errno : EIO;
+}
+
+// Writes the spill_size bytes of the temporary file. A part that cannot be
+// read back is lost like a piece that could not be stored; only a failed
+// write to `to` is an error.
+int copy_spill(file_output &out, FILE *to)
+{
+    if (!out.spill || out.spill_size == 0) return 0;
+    std::rewind(out.spill);
+    char chunk[copy_chunk_size];
+    uint64_t left = out.spill_size;
+    while (left > 0) {
+        size_t want = left < copy_chunk_size ? static_cast<size_t>(left) : copy_chunk_size;
+        size_t got = std::fread(chunk, 1, want, out.spill);
+        if (got == 0) return 0;
+        int error = write_bytes(to, chunk, got);
+        if (error) return error;
+        left -= got;
+    }
+    return 0;
+}
+
+} // namespace
+
+FILE *open_temporary_file(void *)
+{
+    return std::tmpfile();
+}
+
+file_output::~file_output()
+{
+    clear_output(*this);
+    delete[] block;
+    delete[] head_heap;
+}
+
+bool append_head(file_output &out, const char *piece, size_t len)
+{
+    if (len > out.head_capacity - out.head_size && !grow_head(out, out.head_size + len))
+        return false;
+    char *head = out.head_heap ? out.head_heap : out.head_inline;
+    std::memcpy(head + out.head_size, piece, len);
+    out.head_size += len;
+    return true;
+}
+
+bool append_body(file_output &out, const char *piece, size_t len)
+{
+    if (len == 0) return true;
+    if (len <= out.block_capacity - out.block_size ||
+        (len <= output_budget - out.block_size && grow_block(out, out.block_size + len))) {
+        store_in_block(out, piece, len);
+        return true;
+    }
+    // The block is full, or cannot grow: its bytes go to the temporary file
+    // ahead of this piece, and the block starts over.
+    if (out.block_size > 0) {
+        if (!spill_bytes(out, out.block, out.block_size)) return false;
+        out.block_size = 0;
+    }
+    if (len <= out.block_capacity || (len <= output_budget && grow_block(out, len))) {
+        store_in_block(out, piece, len);
+        return true;
+    }
+    // A piece larger than the whole budget, or no block at all.
+    return spill_bytes(out, piece, len);
+}
+
+int write_out(file_output &out, FILE *to)
+{
+    int error = write_bytes(to, head_data(out), out.head_size);
+    if (!error) error = copy_spill(out, to);
+    if (!error) error = write_bytes(to, out.block, out.block_size);
+    clear_output(out);
+    return error;
+}
+
+void clear_output(file_output &out)
+{
+    out.head_size = 0;
+    out.block_size = 0;
+    // Closing the temporary file also gives its disk space back; the next
+    // file that needs one opens a new one.
+    if (out.spill) std::fclose(out.spill);
+    out.spill = nullptr;
+    out.spill_size = 0;
+    out.spill_failed = false;
+}
+
+uint64_t output_size(const file_output &out)
+{
+    return out.head_size + out.spill_size + out.block_size;
+}

@@ -1,0 +1,81 @@
+// The output of one file, kept until it can be written: a head (a
+// directory heading and the listing line, known only when the scan ends
+// but printed first) and a body (annotation lines, the drum report, a
+// record), each a run of whole pieces in the order they were appended.
+//
+// The body keeps its first bytes in one heap block that grows in chunks up
+// to output_budget; once the block is full it is moved to an unlinked
+// temporary file and reused, so memory stays bounded whatever a file holds.
+// A piece is stored whole or dropped whole: it is dropped, silently, only
+// when neither memory nor the temporary file can take it. Nothing here
+// throws.
+#ifndef QUIVERN_OUTPUT_FILE_OUTPUT_H
+#define QUIVERN_OUTPUT_FILE_OUTPUT_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// A test build sets a tiny budget, so that every test that prints
+// annotations also goes through the temporary file.
+#ifndef QUIVERN_OUTPUT_BUDGET
+#define QUIVERN_OUTPUT_BUDGET 4194304
+#endif
+
+// The most body bytes one file keeps in memory.
+const size_t output_budget = QUIVERN_OUTPUT_BUDGET;
+
+// The head's own storage: a listing line and its heading fit in it unless
+// a name is very long, and then the head moves to the heap.
+const size_t head_inline_size = 512;
+
+// Opens the temporary file with std::tmpfile; the context is not used.
+FILE *open_temporary_file(void *context);
+
+struct file_output {
+    char head_inline[head_inline_size];
+    char *head_heap = nullptr;       // the head when it outgrew head_inline
+    size_t head_size = 0;
+    size_t head_capacity = head_inline_size;
+
+    char *block = nullptr;           // the latest body bytes; kept from file to file
+    size_t block_size = 0;
+    size_t block_capacity = 0;       // at most output_budget
+
+    FILE *spill = nullptr;           // the earlier body bytes, once the block was full
+    uint64_t spill_size = 0;         // bytes of the spill written in full
+    bool spill_failed = false;       // no temporary file for the rest of this file
+
+    // How the temporary file is opened, and what the opener is given; a
+    // test puts one here that fails, at once or after some bytes.
+    FILE *(*open_spill)(void *context) = open_temporary_file;
+    void *open_spill_context = nullptr;
+
+    file_output() = default;
+    ~file_output();
+    file_output(const file_output &) = delete;
+    file_output &operator=(const file_output &) = delete;
+};
+
+// Stores len bytes after the body's earlier pieces. Returns false when the
+// piece was dropped.
+bool append_body(file_output &out, const char *piece, size_t len);
+
+// Stores len bytes after the head's earlier pieces. Returns false when the
+// piece was dropped (a head longer than head_inline_size and no memory).
+bool append_head(file_output &out, const char *piece, size_t len);
+
+// Writes the head, then the body, to `to` and empties out for the next
+// file. Returns 0, or the errno of the write that failed (EIO when it set
+// none); nothing more is written after a failed write, and out is emptied
+// either way.
+int write_out(file_output &out, FILE *to);
+
+// Forgets what out holds (a file that is not shown); the block and the
+// head's storage are kept for the next file, the temporary file is closed.
+void clear_output(file_output &out);
+
+// The bytes out holds: head, spill and block.
+uint64_t output_size(const file_output &out);
+
+#endif

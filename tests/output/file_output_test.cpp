@@ -1,0 +1,505 @@
+// A file's output: every byte comes out once and in order, in memory or
+// through the temporary file, and a piece that cannot be stored is lost
+// whole and alone.
+#include "output/file_output.h"
+
+#include "support/failing_allocation.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#if defined(__linux__)
+#include <dirent.h>
+#endif
+
+namespace {
+
+using sizes = std::vector<size_t>;
+
+// Bytes without a short period, so that a piece written twice, left out or
+// moved shows in the comparison.
+std::string random_bytes(size_t n, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::string s(n, '\0');
+    for (char &c : s) c = static_cast<char>(gen() & 0xFF);
+    return s;
+}
+
+// Cuts bytes into consecutive pieces of the given sizes.
+std::vector<std::string> cut(const std::string &bytes, const sizes &piece_sizes)
+{
+    std::vector<std::string> pieces;
+    size_t at = 0;
+    for (size_t n : piece_sizes) {
+        pieces.push_back(bytes.substr(at, n));
+        at += n;
+    }
+    return pieces;
+}
+
+size_t total_of(const sizes &piece_sizes)
+{
+    size_t total = 0;
+    for (size_t n : piece_sizes) total += n;
+    return total;
+}
+
+// Pieces of `size` bytes, then one shorter piece, that add up to total.
+sizes pieces_summing(size_t total, size_t size)
+{
+    sizes s(total / size, size);
+    if (total % size) s.push_back(total % size);
+    return s;
+}
+
+sizes joined(sizes a, const sizes &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+void append_all(file_output &out, const std::vector<std::string> &pieces)
+{
+    for (const std::string &p : pieces) EXPECT_TRUE(append_body(out, p.data(), p.size()));
+}
+
+std::string concatenated(const std::vector<std::string> &pieces)
+{
+    std::string s;
+    for (const std::string &p : pieces) s += p;
+    return s;
+}
+
+std::string read_back(FILE *f)
+{
+    std::rewind(f);
+    std::string s;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    return s;
+}
+
+// What write_out writes, and its result.
+struct written {
+    std::string bytes;
+    int error;
+};
+
+written write_to_file(file_output &out)
+{
+    FILE *f = std::tmpfile();
+    if (!f) {
+        ADD_FAILURE() << "no temporary file for the test";
+        return {"", -1};
+    }
+    int error = write_out(out, f);
+    written w{read_back(f), error};
+    std::fclose(f);
+    return w;
+}
+
+// The state of an emptied file_output: nothing held, no temporary file.
+void expect_empty(const file_output &out, const char *what)
+{
+    EXPECT_EQ(output_size(out), 0u) << what;
+    EXPECT_EQ(out.spill, nullptr) << what;
+    EXPECT_FALSE(out.spill_failed) << what;
+}
+
+struct spill_case {
+    const char *what;
+    sizes pieces;
+};
+
+std::vector<spill_case> spill_cases()
+{
+    const size_t b = output_budget;
+    return {
+        {"no piece", {}},
+        {"one byte", {1}},
+        {"exactly the budget in lines", pieces_summing(b, 75)},
+        {"exactly the budget in one piece", {b}},
+        {"the budget and one byte", joined(pieces_summing(b, 75), {1})},
+        {"one byte and the budget", {1, b}},
+        {"many times the budget in lines", pieces_summing(3 * b + 17, 75)},
+        {"many times the budget in odd pieces", pieces_summing(3 * b + 5, b / 3 + 1)},
+        {"one piece larger than the budget", {10, b + 5, 10}},
+        {"one piece larger than the budget first", {2 * b + 1, 3}},
+        {"one piece larger than the budget last", joined(pieces_summing(b - 1, 75), {b + 1})},
+    };
+}
+
+TEST(FileOutput, EveryByteComesOutOnceAndInOrder)
+{
+    unsigned seed = 1;
+    for (const spill_case &c : spill_cases()) {
+        size_t total = total_of(c.pieces);
+        std::vector<std::string> pieces = cut(random_bytes(total, seed++), c.pieces);
+        file_output out;
+        append_all(out, pieces);
+        EXPECT_EQ(output_size(out), total) << c.what;
+        EXPECT_LE(out.block_capacity, output_budget) << c.what;
+        EXPECT_LE(out.block_size, out.block_capacity) << c.what;
+        // Memory holds the budget; what comes after it is in the file.
+        EXPECT_EQ(out.spill != nullptr, total > output_budget) << c.what;
+        written w = write_to_file(out);
+        EXPECT_EQ(w.error, 0) << c.what;
+        EXPECT_TRUE(w.bytes == concatenated(pieces))
+            << c.what << ": " << w.bytes.size() << " bytes written of " << total;
+        expect_empty(out, c.what);
+    }
+}
+
+TEST(FileOutput, HeadIsWrittenBeforeTheBody)
+{
+    struct head_case {
+        const char *what;
+        sizes head;
+        size_t body;
+    };
+    const head_case cases[] = {
+        {"no head, no body", {}, 0},
+        {"a head alone", {60}, 0},
+        {"a heading and a listing line", {12, 60}, 300},
+        {"a head that fills its own storage", {head_inline_size}, 300},
+        {"a head one byte too long for its own storage", {head_inline_size - 1, 2}, 300},
+        {"a long head and a spilled body", {head_inline_size, 3 * head_inline_size},
+         output_budget + 1},
+    };
+    unsigned seed = 100;
+    for (const head_case &c : cases) {
+        std::vector<std::string> head = cut(random_bytes(total_of(c.head), seed++), c.head);
+        std::vector<std::string> body =
+            cut(random_bytes(c.body, seed++), pieces_summing(c.body, 75));
+        file_output out;
+        // The listing line is known last: the body is appended first.
+        append_all(out, body);
+        for (const std::string &p : head) EXPECT_TRUE(append_head(out, p.data(), p.size()));
+        written w = write_to_file(out);
+        EXPECT_EQ(w.error, 0) << c.what;
+        EXPECT_TRUE(w.bytes == concatenated(head) + concatenated(body)) << c.what;
+        expect_empty(out, c.what);
+    }
+}
+
+#if defined(__linux__)
+int open_descriptors()
+{
+    DIR *d = opendir("/proc/self/fd");
+    if (!d) return -1;
+    int n = 0;
+    while (readdir(d)) ++n;
+    closedir(d);
+    return n;
+}
+#endif
+
+TEST(FileOutput, OneOutputServesFileAfterFile)
+{
+    const size_t b = output_budget;
+    const size_t files[] = {3 * b + 1, 10, 0, b, b + 1, 75, 2 * b, 1};
+    file_output out;
+#if defined(__linux__)
+    int descriptors = open_descriptors();
+#endif
+    unsigned seed = 200;
+    for (int round = 0; round < 3; ++round) {
+        for (size_t size : files) {
+            std::string what = "a file of " + std::to_string(size) + " bytes";
+            std::vector<std::string> head = {random_bytes(40, seed++)};
+            std::vector<std::string> body = cut(random_bytes(size, seed++), pieces_summing(size, 75));
+            append_all(out, body);
+            EXPECT_TRUE(append_head(out, head[0].data(), head[0].size()));
+            written w = write_to_file(out);
+            EXPECT_EQ(w.error, 0) << what;
+            EXPECT_TRUE(w.bytes == head[0] + concatenated(body)) << what;
+            expect_empty(out, what.c_str());
+            // The block is kept for the next file, never above the budget.
+            EXPECT_LE(out.block_capacity, b) << what;
+        }
+    }
+#if defined(__linux__)
+    // Each temporary file was closed with its file.
+    EXPECT_EQ(open_descriptors(), descriptors);
+#endif
+}
+
+TEST(FileOutput, ClearForgetsAFileAndKeepsTheBlock)
+{
+    const size_t b = output_budget;
+    file_output out;
+    std::string big = random_bytes(2 * b + 3, 300);
+    append_all(out, cut(big, pieces_summing(big.size(), 75)));
+    EXPECT_TRUE(append_head(out, "heading\n", 8));
+    const char *block = out.block;
+    size_t capacity = out.block_capacity;
+    clear_output(out);
+    expect_empty(out, "after clear");
+    EXPECT_EQ(out.block, block);
+    EXPECT_EQ(out.block_capacity, capacity);
+    EXPECT_TRUE(append_body(out, "next\n", 5));
+    EXPECT_TRUE(append_head(out, "head\n", 5));
+    written w = write_to_file(out);
+    EXPECT_EQ(w.error, 0);
+    EXPECT_EQ(w.bytes, "head\nnext\n");
+}
+
+// Where the temporary files of a test go, and how often one was opened.
+struct test_disk {
+    std::vector<char> room;   // for a memory stream
+    int opened = 0;
+#if defined(__GLIBC__)
+    std::string data;         // for a flaky stream
+    size_t pos = 0;
+    int writes = 0;
+    int failing_write = 0;    // this write stores half its bytes, the next fails
+#endif
+};
+
+test_disk &disk_of(void *context) { return *static_cast<test_disk *>(context); }
+
+FILE *no_temporary_file(void *context)
+{
+    ++disk_of(context).opened;
+    return nullptr;
+}
+
+FILE *full_temporary_file(void *context)
+{
+    ++disk_of(context).opened;
+    return std::fopen("/dev/full", "w+");
+}
+
+// A temporary file that takes one byte less than its buffer: a disk that
+// fills up. (A memory stream keeps the last byte for a terminator.)
+FILE *small_temporary_file(void *context)
+{
+    test_disk &disk = disk_of(context);
+    ++disk.opened;
+    return fmemopen(disk.room.data(), disk.room.size(), "w+");
+}
+
+#if defined(__GLIBC__)
+ssize_t flaky_write(void *cookie, const char *buf, size_t size)
+{
+    test_disk &disk = disk_of(cookie);
+    int n = ++disk.writes;
+    if (n == disk.failing_write + 1) {
+        errno = ENOSPC;
+        return -1;
+    }
+    if (n == disk.failing_write) size /= 2;
+    disk.data.replace(disk.pos, size, buf, size);
+    disk.pos += size;
+    return static_cast<ssize_t>(size);
+}
+
+ssize_t flaky_read(void *cookie, char *buf, size_t size)
+{
+    test_disk &disk = disk_of(cookie);
+    size_t n = std::min(size, disk.data.size() - disk.pos);
+    disk.data.copy(buf, n, disk.pos);
+    disk.pos += n;
+    return static_cast<ssize_t>(n);
+}
+
+int flaky_seek(void *cookie, off64_t *offset, int whence)
+{
+    if (whence != SEEK_SET) return -1;
+    disk_of(cookie).pos = static_cast<size_t>(*offset);
+    return 0;
+}
+
+// A temporary file whose failing_write-th write stores half its bytes and
+// fails, and whose later writes succeed again: a disk that was full for a
+// moment.
+FILE *flaky_temporary_file(void *context)
+{
+    ++disk_of(context).opened;
+    return fopencookie(context, "w+", {flaky_read, flaky_write, flaky_seek, nullptr});
+}
+#endif
+
+struct lost_case {
+    const char *what;
+    FILE *(*open)(void *);
+    size_t room;              // bytes a small temporary file takes
+    int failing_write;        // for a flaky temporary file
+    size_t blocks_written;    // blocks the temporary file takes in all
+    size_t count;             // pieces appended, each of the same size
+};
+
+// Pieces that fit into the block together.
+size_t pieces_per_block(size_t piece) { return output_budget / piece; }
+
+// The pieces kept: the block goes to the temporary file whole each time it
+// is full, and the pieces in the block when that fails are kept. The rest
+// are lost, as the temporary file is not written again after a failure.
+size_t pieces_kept(const lost_case &c, size_t piece)
+{
+    size_t kept = (c.blocks_written + 1) * pieces_per_block(piece);
+    return kept < c.count ? kept : c.count;
+}
+
+TEST(FileOutput, WithoutATemporaryFileTheLinesPastTheBudgetAreLost)
+{
+    const size_t p = output_budget >= 60 ? 20 : 1;
+    const size_t block_bytes = pieces_per_block(p) * p;
+    const size_t per_block = pieces_per_block(p);
+    const lost_case cases[] = {
+        {"no temporary file", no_temporary_file, 0, 0, 0, 3 * per_block + 2},
+        {"a temporary file on a full disk", full_temporary_file, 0, 0, 0, 3 * per_block + 2},
+        {"a disk that fills up after two blocks", small_temporary_file, 2 * block_bytes + 7, 0,
+         2, 5 * per_block},
+        {"a disk that fills up after one block, with the last block", small_temporary_file,
+         block_bytes, 0, 1, 2 * per_block + 1},
+        {"room for everything", small_temporary_file, 3 * block_bytes, 0, 3, 3 * per_block},
+#if defined(__GLIBC__)
+        {"a disk full for a moment at the first block", flaky_temporary_file, 0, 1, 0,
+         4 * per_block},
+        {"a disk full for a moment at the third block", flaky_temporary_file, 0, 3, 2,
+         6 * per_block + 1},
+#endif
+    };
+    unsigned seed = 400;
+    for (const lost_case &c : cases) {
+        std::vector<std::string> pieces =
+            cut(random_bytes(p * c.count, seed++), sizes(c.count, p));
+        test_disk disk;
+        disk.room.resize(c.room + 1);
+#if defined(__GLIBC__)
+        disk.failing_write = c.failing_write;
+#endif
+        file_output out;
+        out.open_spill = c.open;
+        out.open_spill_context = &disk;
+        size_t kept = pieces_kept(c, p);
+        for (size_t i = 0; i < pieces.size(); ++i)
+            EXPECT_EQ(append_body(out, pieces[i].data(), p), i < kept) << c.what << ", piece " << i;
+        EXPECT_TRUE(append_head(out, "listing\n", 8)) << c.what;
+        written w = write_to_file(out);
+        EXPECT_EQ(w.error, 0) << c.what;
+        std::vector<std::string> expected(pieces.begin(), pieces.begin() + static_cast<long>(kept));
+        EXPECT_TRUE(w.bytes == "listing\n" + concatenated(expected))
+            << c.what << ": " << w.bytes.size() << " bytes, " << kept << " pieces expected";
+        // One try per file: a file that cannot be had is not asked for at
+        // every line.
+        EXPECT_EQ(disk.opened, 1) << c.what;
+        expect_empty(out, c.what);
+        // The next file gets a new chance at a temporary file.
+        out.open_spill = open_temporary_file;
+        std::string next = random_bytes(output_budget + 1, seed++);
+        append_all(out, cut(next, {next.size()}));
+        EXPECT_TRUE(write_to_file(out).bytes == next) << c.what;
+    }
+}
+
+struct allocation_case {
+    const char *what;
+    std::initializer_list<int> failing;
+    bool temporary_file;
+    std::vector<bool> kept;   // of "one", "two", "three"
+};
+
+TEST(FileOutput, AllocationFailureCostsOnlyWhatCannotBeStoredElsewhere)
+{
+    // The pieces are short enough that all three share the first block; a
+    // piece asks for a block at most twice (before and after the block went
+    // to the temporary file).
+    const allocation_case cases[] = {
+        {"memory for all", {}, false, {true, true, true}},
+        {"no first block, then one", {1}, false, {true, true, true}},
+        {"no block for the first piece", {1, 2}, false, {false, true, true}},
+        {"no block for the first two pieces", {1, 2, 3, 4}, false, {false, false, true}},
+        {"no memory at all", {1, 2, 3, 4, 5, 6, 7, 8}, false, {false, false, false}},
+        {"no memory, but a temporary file", {1, 2, 3, 4, 5, 6, 7, 8}, true, {true, true, true}},
+        {"no first block, and a temporary file", {1, 2}, true, {true, true, true}},
+    };
+    const char *const words[] = {"one\n", "two\n", "three\n"};
+    for (const allocation_case &c : cases) {
+        file_output out;
+        test_disk disk;
+        if (!c.temporary_file) {
+            out.open_spill = no_temporary_file;
+            out.open_spill_context = &disk;
+        }
+        std::string expected = "listing\n";
+        {
+            failing_allocations fail(c.failing);
+            for (int i = 0; i < 3; ++i) {
+                size_t len = std::char_traits<char>::length(words[i]);
+                EXPECT_EQ(append_body(out, words[i], len), c.kept[size_t(i)]) << c.what << ", " << i;
+                if (c.kept[size_t(i)]) expected += words[i];
+            }
+            // The head of a listing line needs no allocation.
+            EXPECT_TRUE(append_head(out, "listing\n", 8)) << c.what;
+        }
+        written w = write_to_file(out);
+        EXPECT_EQ(w.error, 0) << c.what;
+        EXPECT_EQ(w.bytes, expected) << c.what;
+    }
+}
+
+TEST(FileOutput, AHeadThatCannotGrowLosesOnlyThePieceThatDidNotFit)
+{
+    file_output out;
+    std::string first(head_inline_size - 8, 'a');
+    std::string too_long(9, 'b');
+    {
+        failing_allocations fail({1});
+        EXPECT_TRUE(append_head(out, first.data(), first.size()));
+        EXPECT_FALSE(append_head(out, too_long.data(), too_long.size()));
+        EXPECT_TRUE(append_head(out, "12345678", 8));   // still fits
+        EXPECT_EQ(fail.count(), 1);
+    }
+    EXPECT_TRUE(append_head(out, too_long.data(), too_long.size()));   // memory again
+    EXPECT_TRUE(append_body(out, "body\n", 5));
+    written w = write_to_file(out);
+    EXPECT_EQ(w.error, 0);
+    EXPECT_EQ(w.bytes, first + "12345678" + too_long + "body\n");
+}
+
+TEST(FileOutput, AFailedWriteIsReportedAndTheOutputEmptied)
+{
+    struct write_case {
+        const char *what;
+        size_t head;
+        size_t body;
+        bool buffered;
+    };
+    const size_t b = output_budget;
+    const write_case cases[] = {
+        {"a head", 10, 0, false},
+        {"a body in memory", 0, 10, false},
+        {"a body partly in the temporary file", 0, 3 * b + 1, false},
+        {"head and body", 60, b + 1, false},
+        {"more than the stream's buffer", 60, 3 * b + 70000, true},
+    };
+    unsigned seed = 500;
+    for (const write_case &c : cases) {
+        file_output out;
+        std::string head = random_bytes(c.head, seed++);
+        std::string body = random_bytes(c.body, seed++);
+        EXPECT_TRUE(append_head(out, head.data(), head.size()));
+        append_all(out, cut(body, pieces_summing(body.size(), 75)));
+        FILE *full = std::fopen("/dev/full", "w");
+        ASSERT_NE(full, nullptr);
+        if (!c.buffered) std::setvbuf(full, nullptr, _IONBF, 0);
+        EXPECT_EQ(write_out(out, full), ENOSPC) << c.what;
+        std::fclose(full);
+        expect_empty(out, c.what);
+        // The output serves the next file as before.
+        EXPECT_TRUE(append_body(out, "next\n", 5));
+        EXPECT_EQ(write_to_file(out).bytes, "next\n") << c.what;
+    }
+}
+
+} // namespace
