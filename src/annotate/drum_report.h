@@ -3,8 +3,9 @@
 #define QUIVERN_ANNOTATE_DRUM_REPORT_H
 
 #include "gm/drum_kits.h"
+#include "output/file_output.h"
 
-// Prints the drum report of a file on standard output.
-void print_drum_report(const drum_usage_record &usage);
+// Appends the drum report of a file to the body of its output.
+void append_drum_report(const drum_usage_record &usage, file_output &out);
 
 #endif

@@ -2,18 +2,26 @@
 
 #include "annotate/program_line.h"
 #include "annotate/text_lines.h"
+#include "output/output.h"
 
-void init_listing_sink(listing_sink &sink, const listing_settings &settings)
+#include <cstring>
+
+void reset_listing_sink(listing_sink &sink, file_output &out)
 {
-    sink.settings = settings;
-    init_annotations(sink.lines);
+    sink.out = &out;
     clear_drum_usage(sink.drums);
 }
 
-void reset_listing_sink(listing_sink &sink)
+void append_annotation(listing_sink &sink, const char *line, size_t len)
 {
-    free_annotations(sink.lines);
-    clear_drum_usage(sink.drums);
+    char printed[annotation_line_room + 3];
+    if (len > annotation_line_room) len = annotation_line_room;
+    printed[0] = ' ';
+    printed[1] = ' ';
+    std::memcpy(printed + 2, line, len);
+    if (sink.settings.terminal) make_shown(printed + 2, len);
+    printed[len + 2] = '\n';
+    append_body(*sink.out, printed, len + 3);
 }
 
 void listing_sink::on_text(const smf::text_event &e)

@@ -22,7 +22,7 @@ const char *program_name(uint8_t channel, uint8_t program)
 void append_program_line(listing_sink &sink, const smf::program_event &e)
 {
     // Head, label and the longest name always fit a single line.
-    char line[annotation_line_max + 1];
+    char line[annotation_line_room];
     int len = format_line_head(line, sink.settings.time, e.time_usec,
                                e.track);
     char *label = line + len;
@@ -32,6 +32,6 @@ void append_program_line(listing_sink &sink, const smf::program_event &e)
     len += channel_label_length;
     const char *name = program_name(e.channel, e.program);
     size_t name_length = std::strlen(name);
-    std::memcpy(line + len, name, name_length + 1);
-    append_annotation(sink.lines, line, static_cast<size_t>(len) + name_length);
+    std::memcpy(line + len, name, name_length);
+    append_annotation(sink, line, static_cast<size_t>(len) + name_length);
 }

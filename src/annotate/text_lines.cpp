@@ -49,8 +49,7 @@ void append_text_lines(listing_sink &sink, const smf::text_event &e)
         line[n++] = e.data[i] ? static_cast<char>(e.data[i]) : '_';
         bool last = i + 1 == e.len;
         if (n == annotation_line_max || last) {
-            line[n] = 0;
-            append_annotation(sink.lines, line, static_cast<size_t>(n));
+            append_annotation(sink, line, static_cast<size_t>(n));
             if (!last) n = begin_continuation_line(line, sink);
         }
     }

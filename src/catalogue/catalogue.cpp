@@ -1,14 +1,12 @@
 #include "catalogue/catalogue.h"
 
-#include "annotate/drum_report.h"
-#include "annotate/listing_sink.h"
+#include "catalogue/file_task.h"
+#include "catalogue/job_pool.h"
 #include "catalogue/listing.h"
 #include "catalogue/options.h"
+#include "catalogue/task_source.h"
 #include "catalogue/usage.h"
 #include "output/output.h"
-#include "platform/dir_search.h"
-#include "platform/file_input.h"
-#include "smf/scanner.h"
 
 #include <cstdio>
 #include <memory>
@@ -16,70 +14,102 @@
 
 namespace {
 
-// Everything one run keeps: the settings it was given and what it reuses
-// from file to file.
-struct run_state {
-    options_record options;
-    output_setup output;
-    listing_sink sink;
-    smf::scan_state scan;
-    listing_scratch scratch;
-    std::string annotation_scratch;
-    std::string arg_drive;
-    std::string arg_dir;
-    std::string path;
-    dir_match match;
+// What the main thread keeps while it writes the tasks out in order.
+struct writer_state {
+    const run_settings *settings;
+    bool headings;              // directory headings before the files
+    bool headed = false;        // a heading was written
+    std::string last_dir;       // the directory of the file listed last
+    int status = 0;             // the worst of the run so far
+    int write_error = 0;        // the errno of a failed write, which ends the run
 };
 
-// Scans one match and prints what the options ask for.
-void catalogue_file(run_state &run)
+// The heading of a directory: its part without the last separator, or
+// "." for none; the root keeps its separator.
+int write_heading(writer_state &w, const std::string &dir)
 {
-    join_path(run.arg_drive, run.arg_dir, run.match.name, run.path);
-    input_handle file = open_input(run.path.c_str());
-    reset_listing_sink(run.sink);
-    const smf::scan_result &scan = smf::scan_smf(run.scan, run.sink, file, run.match.size);
-    close_input(file);
-    bool shown = !(run.options.opt_valid_only && scan.result == 1);
-    if (shown) {
-        print_listing_line(run.match.name, run.match.size, scan, run.output.terminal,
-                           run.scratch);
-        print_annotations(run.sink.lines, run.output.terminal, run.annotation_scratch);
-    }
-    free_annotations(run.sink.lines);
-    if (shown && run.options.opt_drums) print_drum_report(run.sink.drums);
+    const bool terminal = w.settings->listing.terminal;
+    if (w.headed && std::fputs("\n", stdout) == EOF) return EIO;
+    w.headed = true;
+    size_t len = dir.size();
+    if (len > 1) --len;
+    int error = len == 0 ? write_shown(".", 1, terminal) : write_shown(dir.data(), len, terminal);
+    if (error == 0 && std::fputs(":\n", stdout) == EOF) error = EIO;
+    return error;
 }
 
-void catalogue_argument(run_state &run, const char *arg)
+int write_file(writer_state &w, file_task &task)
 {
-    split_argument(arg, run.arg_drive, run.arg_dir);
-    for (bool found = find_first_match(arg, run.match); found;
-         found = find_next_match(run.match))
-        catalogue_file(run);
+    if (!task.shown) return 0;
+    if (w.headings && (!w.headed || task.dir != w.last_dir)) {
+        int error = write_heading(w, task.dir);
+        if (error) return error;
+        w.last_dir = task.dir;
+    }
+    return write_out(task.out, stdout);
+}
+
+// Writes one task out; false ends the run (a failed write).
+bool write_task(writer_state &w, file_task &task)
+{
+    int error;
+    if (task.kind == task_kind::message) {
+        error = report_line(task.subject.c_str(), task.reason.c_str(), w.settings->error_terminal);
+        if (task.status > w.status) w.status = task.status;
+    } else {
+        error = write_file(w, task);
+    }
+    if (error == 0) return true;
+    w.write_error = error;
+    return false;
+}
+
+int catalogue_all(const run_settings &settings, int argc, char **argv, int first)
+{
+    std::unique_ptr<task_source> source(new task_source);
+    open_task_source(*source, settings, argc, argv, first);
+    writer_state writer;
+    writer.settings = &settings;
+    writer.headings = !settings.options.json && (settings.options.recursive || settings.options.files0);
+    pool_settings pool;
+    pool.jobs = static_cast<int>(settings.options.jobs);
+    run_jobs<file_task>(
+        pool, [&](file_task &t) { return next_task(*source, t); },
+        [&](file_task &t) { run_task(settings, t); },
+        [&](file_task &t) { return write_task(writer, t); });
+    if (writer.write_error) write_failed(writer.write_error);
+    return writer.status;
+}
+
+int show_info(info_request info)
+{
+    if (info == info_request::help)
+        print_help();
+    else
+        print_version();
+    return finish_output();
 }
 
 } // namespace
 
 int run_quivern(int argc, char **argv)
 {
-    // The scan's window is too large for the stack of every system.
-    std::unique_ptr<run_state> run(new (std::nothrow) run_state);
-    if (!run) {
+    std::unique_ptr<run_settings> settings(new (std::nothrow) run_settings);
+    if (!settings) {
         std::fputs("quivern: out of memory\n", stderr);
         return 2;
     }
-    init_output(run->output);
+    output_setup output;
+    init_output(output);
     info_request info = find_info_request(argc, argv);
-    if (info != info_request::none) {
-        if (info == info_request::help)
-            print_help();
-        else
-            print_version();
-        return finish_output();
-    }
+    if (info != info_request::none) return show_info(info);
     print_banner();
-    int first = scan_options(argc, argv, run->options, run->output.error_terminal);
-    init_listing_sink(run->sink, listing_settings_of(run->options));
-    if (run->options.opt_header) print_header();
-    for (int i = first; i < argc; ++i) catalogue_argument(*run, argv[i]);
-    return finish_output();
+    int first = scan_options(argc, argv, settings->options, output.error_terminal);
+    settings->listing = listing_settings_of(settings->options);
+    settings->listing.terminal = output.terminal;
+    settings->error_terminal = output.error_terminal;
+    if (settings->options.opt_header && !settings->options.json) print_header();
+    int status = catalogue_all(*settings, argc, argv, first);
+    int written = finish_output();
+    return written > status ? written : status;
 }

@@ -89,6 +89,45 @@ const char *shown_text(const char *text, bool terminal, std::string &scratch)
     return scratch.c_str();
 }
 
+void make_shown(char *text, size_t len)
+{
+    for (size_t i = 0; i < len; ++i)
+        if (is_control(static_cast<unsigned char>(text[i]))) text[i] = '?';
+}
+
+int write_shown(const char *data, size_t len, bool terminal)
+{
+    char part[256];
+    while (len > 0) {
+        size_t n = len < sizeof part ? len : sizeof part;
+        std::memcpy(part, data, n);
+        if (terminal) make_shown(part, n);
+        errno = 0;
+        if (std::fwrite(part, 1, n, stdout) != n) return errno ? errno : EIO;
+        data += n;
+        len -= n;
+    }
+    return 0;
+}
+
+int report_line(const char *subject, const char *reason, bool error_terminal)
+{
+    errno = 0;
+    if (std::fflush(stdout) != 0) return errno ? errno : EIO;
+    std::fputs("quivern: ", stderr);
+    char part[256];
+    for (size_t len = std::strlen(subject); len > 0;) {
+        size_t n = len < sizeof part ? len : sizeof part;
+        std::memcpy(part, subject, n);
+        if (error_terminal) make_shown(part, n);
+        std::fwrite(part, 1, n, stderr);
+        subject += n;
+        len -= n;
+    }
+    std::fprintf(stderr, ": %s\n", reason);
+    return 0;
+}
+
 int finish_output()
 {
     errno = 0;

@@ -29,6 +29,20 @@ void out_write(const char *data, size_t len);
 // itself or scratch, which then holds the copy.
 const char *shown_text(const char *text, bool terminal, std::string &scratch);
 
+// The terminal rule in place, on len bytes of a copy.
+void make_shown(char *text, size_t len);
+
+// Writes len bytes to stdout, by the terminal rule when terminal is set.
+// Returns 0 or the errno of a failed write.
+int write_shown(const char *data, size_t len, bool terminal);
+
+// Writes a line to standard error: "quivern: ", subject (by the terminal
+// rule when error_terminal is set), ": " and reason. Standard output is
+// flushed first, so that the line stands after what was listed before it
+// where both streams go to one place. Returns 0, or the errno of a failed
+// write to standard output.
+int report_line(const char *subject, const char *reason, bool error_terminal);
+
 // Flushes standard output and returns the exit status of a run that got
 // this far: 0, or 2 after reporting a failed write.
 int finish_output();

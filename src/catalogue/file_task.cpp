@@ -1,0 +1,68 @@
+#include "catalogue/file_task.h"
+
+#include "annotate/drum_report.h"
+#include "catalogue/listing.h"
+#include "record/record_sink.h"
+#include "record/record_writer.h"
+#include "smf/scanner.h"
+
+#include "output/formatters.h"
+
+namespace {
+
+// The record's time member: the listing's time column without its blanks.
+std::string_view time_member(const char *text)
+{
+    while (*text == ' ') ++text;
+    return text;
+}
+
+void show_record(file_task &task, const smf::scan_result &scan)
+{
+    scan_workspace &w = task.work;
+    char time_text[play_time_max + 1];
+    format_play_time(scan.file_time_usec, time_text);
+    record_summary summary{task.path, task.size, scan.result == 0,
+                           scan.message[0] ? scan.message : nullptr, time_member(time_text)};
+    w.record_out.text.clear();
+    if (write_record(summary, w.record, w.record_out))
+        append_body(task.out, w.record_out.text.data(), w.record_out.text.size());
+}
+
+void scan_for_record(const run_settings &settings, file_task &task)
+{
+    scan_workspace &w = task.work;
+    reset_record_sink(w.record);
+    const smf::scan_result &scan = smf::scan_smf(w.scan, w.record, task.file, task.size);
+    close_input(task.file);
+    task.shown = !(settings.options.opt_valid_only && scan.result == 1);
+    if (task.shown) show_record(task, scan);
+}
+
+void scan_for_listing(const run_settings &settings, file_task &task)
+{
+    scan_workspace &w = task.work;
+    reset_listing_sink(w.listing, task.out);
+    const smf::scan_result &scan = smf::scan_smf(w.scan, w.listing, task.file, task.size);
+    close_input(task.file);
+    task.shown = !(settings.options.opt_valid_only && scan.result == 1);
+    if (!task.shown) {
+        clear_output(task.out);
+        return;
+    }
+    append_listing_line(task.name, task.size, scan, settings.listing.terminal, task.out);
+    if (settings.options.opt_drums) append_drum_report(w.listing.drums, task.out);
+}
+
+} // namespace
+
+void run_task(const run_settings &settings, file_task &task)
+{
+    if (task.kind != task_kind::file) return;
+    clear_output(task.out);
+    task.work.listing.settings = settings.listing;
+    if (settings.options.json)
+        scan_for_record(settings, task);
+    else
+        scan_for_listing(settings, task);
+}

@@ -1,0 +1,58 @@
+// One step of a run: a file to scan and show, or a line for standard
+// error, made in the order of the search and written out in that order.
+// The scan runs on any thread; making and writing out stay on the main
+// thread.
+#ifndef QUIVERN_CATALOGUE_FILE_TASK_H
+#define QUIVERN_CATALOGUE_FILE_TASK_H
+
+#include "annotate/listing_sink.h"
+#include "catalogue/options.h"
+#include "output/file_output.h"
+#include "platform/file_input.h"
+#include "record/record_sink.h"
+#include "record/record_writer.h"
+#include "smf/scan_state.h"
+
+#include <cstdint>
+#include <string>
+
+// What every scan of a run reads: the options and where the output goes.
+struct run_settings {
+    options_record options;
+    listing_settings listing;
+    bool error_terminal = false;
+};
+
+// What a scan needs and reuses from file to file, one per task slot.
+struct scan_workspace {
+    smf::scan_state scan;
+    listing_sink listing;
+    record_sink record;
+    record_output record_out;
+};
+
+enum class task_kind { file, message };
+
+struct file_task {
+    task_kind kind = task_kind::file;
+    // A file: made by the search, opened on the main thread.
+    std::string dir;            // its directory part, as joined
+    std::string name;
+    std::string path;           // dir and name joined, as opened
+    uint64_t size = 0;
+    input_handle file = -1;
+    // A message: "quivern: SUBJECT: REASON" and the exit status it gives.
+    std::string subject;
+    std::string reason;
+    int status = 0;
+    // The outcome of a file's scan.
+    bool shown = false;
+    file_output out;
+    scan_workspace work;
+};
+
+// Scans the task's file (and closes it) and builds what it shows; nothing
+// for a message.
+void run_task(const run_settings &settings, file_task &task);
+
+#endif
