@@ -6,12 +6,10 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(QUIVERN_MINGW_PREFIX x86_64-w64-mingw32)
-# Debian ships a win32-threads and a posix-threads flavour; either will do,
-# as quivern has one thread.
-find_program(CMAKE_CXX_COMPILER NAMES ${QUIVERN_MINGW_PREFIX}-g++-posix
-             ${QUIVERN_MINGW_PREFIX}-g++-win32 ${QUIVERN_MINGW_PREFIX}-g++ REQUIRED)
-find_program(CMAKE_C_COMPILER NAMES ${QUIVERN_MINGW_PREFIX}-gcc-posix
-             ${QUIVERN_MINGW_PREFIX}-gcc-win32 ${QUIVERN_MINGW_PREFIX}-gcc)
+# Debian ships a win32-threads and a posix-threads flavour; only the posix
+# one has std::thread, which the jobs use.
+find_program(CMAKE_CXX_COMPILER NAMES ${QUIVERN_MINGW_PREFIX}-g++-posix REQUIRED)
+find_program(CMAKE_C_COMPILER NAMES ${QUIVERN_MINGW_PREFIX}-gcc-posix)
 find_program(CMAKE_RC_COMPILER NAMES ${QUIVERN_MINGW_PREFIX}-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${QUIVERN_MINGW_PREFIX})

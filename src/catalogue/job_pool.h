@@ -1,0 +1,220 @@
+// Jobs in order: the main thread makes tasks one after another, up to
+// `jobs` of them run at once on worker threads, and each comes back to the
+// main thread in the order it was made, as soon as it and every earlier
+// one have run.
+//
+//   bool produce(Task &)   main thread: fills the task (a slot reused from
+//                          an earlier task); false when there are no more
+//   void run(Task &)       a worker thread: the work itself
+//   bool consume(Task &)   main thread, in the order made: false stops
+//
+// At most jobs + pool_lookahead tasks are made and not yet consumed, so
+// memory is bounded by that many tasks, however many there are in all.
+// With one job no thread is started: each task is made, run and consumed
+// in turn on the main thread. None of the three may throw; a consumer that
+// must end the run returns false and ends it once run_jobs has returned
+// (the workers are joined first, so nothing runs while the process exits).
+#ifndef QUIVERN_CATALOGUE_JOB_POOL_H
+#define QUIVERN_CATALOGUE_JOB_POOL_H
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <type_traits>
+
+const int max_jobs = 1024;
+
+// Tasks made beyond one per worker: the main thread makes the next ones
+// while every worker is busy and the oldest result is being consumed.
+const int pool_lookahead = 2;
+
+// Starts a thread that runs body(arg): std::thread, which throws
+// std::system_error when the system has no thread to give. The context is
+// the starter's own.
+using thread_starter = std::thread (*)(void (*body)(void *), void *arg, void *context);
+std::thread start_thread(void (*body)(void *), void *arg, void *context);
+
+struct pool_settings {
+    int jobs = 1;                         // taken to 1 .. max_jobs
+    thread_starter start = start_thread;  // a test puts one here that fails
+    void *start_context = nullptr;
+};
+
+// What the main thread and the workers share; every field is guarded by
+// lock. Task i lives in slot i % slots.
+struct pool_state {
+    std::mutex lock;
+    std::condition_variable task_made;   // the workers wait here
+    std::condition_variable task_done;   // the main thread waits here
+    bool *done = nullptr;                // per slot: its task has run
+    size_t slots = 0;
+    uint64_t made = 0;                   // tasks handed over so far
+    uint64_t taken = 0;                  // tasks begun so far
+    int waiting = 0;                     // workers waiting for a task
+    bool stopping = false;
+
+    pool_state() = default;
+    pool_state(const pool_state &) = delete;
+    pool_state &operator=(const pool_state &) = delete;
+    ~pool_state() { delete[] done; }
+};
+
+// A worker's side: waits for the next task and takes its number; false
+// once the pool stops.
+bool take_task(pool_state &state, uint64_t &index);
+
+// Takes the next task if one is waiting, without waiting for it.
+bool try_take_task(pool_state &state, uint64_t &index);
+
+// Marks a taken task as run.
+void finish_task(pool_state &state, uint64_t index);
+
+// The main thread's side: hands over the task just made in the next slot.
+// Returns true when more tasks wait than workers do, so that one more
+// worker would start on it at once.
+bool hand_over_task(pool_state &state);
+
+bool task_has_run(pool_state &state, uint64_t index);
+void wait_for_task(pool_state &state, uint64_t index);
+
+// Tells the workers to end after the task they are running.
+void stop_workers(pool_state &state);
+
+template <class Task, class Run>
+struct job_pool {
+    pool_state state;
+    Task *tasks = nullptr;
+    std::thread *threads = nullptr;
+    int jobs = 0;          // the most workers to start
+    int started = 0;       // workers started
+    Run *run = nullptr;
+    thread_starter start = start_thread;
+    void *start_context = nullptr;
+
+    job_pool() = default;
+    job_pool(const job_pool &) = delete;
+    job_pool &operator=(const job_pool &) = delete;
+    ~job_pool()
+    {
+        stop_workers(state);
+        for (int i = 0; i < started; ++i) threads[i].join();
+        delete[] threads;
+        delete[] tasks;
+    }
+};
+
+template <class Task, class Run>
+void pool_worker(void *arg)
+{
+    job_pool<Task, Run> &pool = *static_cast<job_pool<Task, Run> *>(arg);
+    uint64_t i;
+    while (take_task(pool.state, i)) {
+        (*pool.run)(pool.tasks[i % pool.state.slots]);
+        finish_task(pool.state, i);
+    }
+}
+
+// One more worker; when the system has none to give, the pool goes on with
+// those it has, and with none the main thread runs the tasks itself.
+template <class Task, class Run>
+void add_worker(job_pool<Task, Run> &pool)
+{
+    try {
+        pool.threads[pool.started] = pool.start(pool_worker<Task, Run>, &pool, pool.start_context);
+        ++pool.started;
+    } catch (const std::exception &) {
+        pool.jobs = pool.started;
+    }
+}
+
+// Storage for the tasks, the threads and the slot marks; false when there
+// is not enough of it.
+template <class Task, class Run>
+bool open_pool(job_pool<Task, Run> &pool, int jobs)
+{
+    size_t slots = static_cast<size_t>(jobs + pool_lookahead);
+    pool.state.done = new (std::nothrow) bool[slots]();
+    pool.tasks = new (std::nothrow) Task[slots];
+    pool.threads = new (std::nothrow) std::thread[static_cast<size_t>(jobs)];
+    if (!pool.state.done || !pool.tasks || !pool.threads) return false;
+    pool.state.slots = slots;
+    pool.jobs = jobs;
+    return true;
+}
+
+// Waits until task index has run. With no worker at all the main thread
+// runs it: it is then the oldest task not yet begun.
+template <class Task, class Run>
+void await_task(job_pool<Task, Run> &pool, uint64_t index)
+{
+    uint64_t i;
+    while (!task_has_run(pool.state, index)) {
+        if (pool.started == 0 && try_take_task(pool.state, i)) {
+            (*pool.run)(pool.tasks[i % pool.state.slots]);
+            finish_task(pool.state, i);
+        } else {
+            wait_for_task(pool.state, index);
+        }
+    }
+}
+
+template <class Task, class Run, class Produce, class Consume>
+bool drive_pool(job_pool<Task, Run> &pool, Produce &produce, Consume &consume)
+{
+    const size_t slots = pool.state.slots;
+    uint64_t made = 0;
+    uint64_t consumed = 0;
+    bool more = true;
+    for (;;) {
+        // Results that are ready go out first, so that output never waits
+        // for the making of later tasks.
+        while (consumed < made && task_has_run(pool.state, consumed))
+            if (!consume(pool.tasks[consumed++ % slots])) return false;
+        if (more && made - consumed < slots) {
+            more = produce(pool.tasks[made % slots]);
+            if (more) {
+                ++made;
+                if (hand_over_task(pool.state) && pool.started < pool.jobs) add_worker(pool);
+            }
+            continue;
+        }
+        if (consumed == made) return true;
+        await_task(pool, consumed);
+        if (!consume(pool.tasks[consumed++ % slots])) return false;
+    }
+}
+
+template <class Task, class Produce, class Run, class Consume>
+bool run_inline(Produce &produce, Run &run, Consume &consume)
+{
+    Task task;
+    while (produce(task)) {
+        run(task);
+        if (!consume(task)) return false;
+    }
+    return true;
+}
+
+// Runs every task produce makes and consumes each in the order made.
+// Returns true when all were consumed, false when consume stopped the run;
+// the tasks made and not consumed then are dropped, those running are
+// finished first.
+template <class Task, class Produce, class Run, class Consume>
+bool run_jobs(const pool_settings &settings, Produce &&produce, Run &&run, Consume &&consume)
+{
+    int jobs = settings.jobs < 1 ? 1 : settings.jobs > max_jobs ? max_jobs : settings.jobs;
+    if (jobs == 1) return run_inline<Task>(produce, run, consume);
+    job_pool<Task, std::remove_reference_t<Run>> pool;
+    // Without storage for the pool, the run goes on as with one job.
+    if (!open_pool(pool, jobs)) return run_inline<Task>(produce, run, consume);
+    pool.run = &run;
+    pool.start = settings.start;
+    pool.start_context = settings.start_context;
+    return drive_pool(pool, produce, consume);
+}
+
+#endif
