@@ -15,11 +15,10 @@ std::string arg_dir;
 
 namespace {
 
-dir_match match;
-
 // Scans one match and prints what the options ask for.
-void catalogue_file()
+void catalogue_file(search_item &match)
 {
+    arg_dir.swap(match.dir);
     file_summary.file_name.swap(match.name);
     file_summary.file_size = match.size;
     clear_annotations();
@@ -35,10 +34,13 @@ void catalogue_file()
 
 void catalogue_argument(const char *arg)
 {
-    split_argument(arg, arg_drive, arg_dir);
-    for (bool found = find_first_match(arg, match); found;
-         found = find_next_match(match))
-        catalogue_file();
+    dir_search search;
+    search_item match;
+    start_search(search, arg, search_settings());
+    // The directory part that a match comes with holds the drive.
+    arg_drive.clear();
+    while (next_item(search, match))
+        if (!match.dir_error) catalogue_file(match);
 }
 
 } // namespace

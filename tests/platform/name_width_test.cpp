@@ -11,9 +11,9 @@ namespace {
 std::string hex(const std::string &s)
 {
     std::string out;
-    for (unsigned char c : s) {
+    for (char c : s) {
         char b[4];
-        std::snprintf(b, sizeof b, "%02x ", c);
+        std::snprintf(b, sizeof b, "%02x ", static_cast<unsigned char>(c));
         out += b;
     }
     return out;
