@@ -76,6 +76,7 @@ struct dir_search {
     size_t files_found = 0;
     search_outcome outcome = search_outcome::no_match;
     int error = 0;
+    std::string path;                   // where the system joins paths to hand them over
 
     dir_search() = default;
     dir_search(const dir_search &) = delete;
