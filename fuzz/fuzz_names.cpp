@@ -1,7 +1,8 @@
 // A second fuzz target, for the other text that comes from outside: file
 // names. The input is a pattern and a name, split at the first zero byte.
 // The matcher must agree with a plain recursive reading of the wildcard
-// rules, and the terminal rule must leave no control byte and keep every
+// rules, with and without regard to case, and whether its pattern is fresh
+// or has matched another name before; the terminal rule must leave no control byte and keep every
 // other byte and the length.
 #include "output/output.h"
 #include "platform/wildcard.h"
@@ -70,6 +71,31 @@ bool reference_match(const std::string &pattern, const std::string &name)
     return reference_matcher(pattern, name).match(0, 0);
 }
 
+// Without regard to case, a match is a match of both with their ASCII
+// letters folded: the bytes of UTF-8 sequences never change.
+std::string folded(std::string s)
+{
+    for (char &c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+void check_matcher(const std::string &pattern, const std::string &name)
+{
+    bool exact = reference_match(pattern, name);
+    bool either_case = reference_match(folded(pattern), folded(name));
+    if (wildcard_match(pattern.c_str(), name.c_str()) != exact)
+        fail("the matcher and the reference disagree");
+    if (wildcard_match(pattern.c_str(), name.c_str(), true) != either_case)
+        fail("the matcher and the reference disagree on case");
+    // A prepared pattern that matched the pattern's own text first.
+    wildcard_pattern prepared;
+    set_pattern(prepared, pattern.c_str(), true);
+    wildcard_match(prepared, pattern.c_str());
+    if (wildcard_match(prepared, name.c_str()) != either_case)
+        fail("a prepared pattern answers otherwise the second time");
+}
+
 void check_terminal_rule(const std::string &text)
 {
     std::string scratch;
@@ -97,8 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const char *end = static_cast<const char *>(std::memchr(rest, 0, left));
         name.assign(rest, end ? size_t(end - rest) : left);
     }
-    if (wildcard_match(pattern.c_str(), name.c_str()) != reference_match(pattern, name))
-        fail("the matcher and the reference disagree");
+    check_matcher(pattern, name);
     if (has_wildcard(pattern.c_str()) != (pattern.find_first_of("*?") != std::string::npos))
         fail("has_wildcard is wrong");
     check_terminal_rule(name);

@@ -1,17 +1,112 @@
 // Directory search and path handling: the one place that knows how the host
 // system names, lists and opens files. Everything above this layer sees an
-// argument split into drive and directory, and a sequence of matches, each
-// with a name and a size.
+// argument turned into a sequence of items, each a file with its directory
+// part, name and size, or a directory below the argument's that could not
+// be listed, and at the end how the argument fared.
 #ifndef QUIVERN_PLATFORM_DIR_SEARCH_H
 #define QUIVERN_PLATFORM_DIR_SEARCH_H
 
+#include "platform/file_input.h"
+#include "platform/wildcard.h"
+
 #include <cstdint>
 #include <string>
+#include <vector>
 
-struct dir_match {
-    std::string name;   // the entry's name, without the directory part
-    uint64_t size;      // its size in bytes when the search began
+struct search_settings {
+    bool recursive = false;     // the name part is matched in every directory below too
+    bool ignore_case = false;   // ASCII letters match either case (POSIX systems)
+    bool literal = false;       // the name part is a name even if it holds '*' or '?'
 };
+
+// How an argument ended, for what standard error says about it.
+enum class search_outcome {
+    matched,        // at least one file was found
+    no_match,       // a search of a directory that could be listed found nothing
+    system_error,   // the name or the directory could not be found or read: see the error
+    is_directory,   // the literal name names a directory
+    not_regular,    // the literal name names a FIFO, socket or device
+};
+
+struct search_item {
+    // True: a directory below the argument's own, met under a recursive
+    // search, that could not be listed; the walk goes on after it.
+    bool dir_error = false;
+    // The directory part, ending with its separator, as the argument
+    // spelled it and with the subdirectories' names joined on ("" for none).
+    // For a dir_error, the directory that could not be listed, in the same
+    // form.
+    std::string dir;
+    std::string name;    // the file's name (files only)
+    uint64_t size = 0;   // its size when its directory was read
+    int error = 0;       // the errno of a dir_error
+};
+
+// The files found in the directory being read, in the order they are
+// returned, and the subdirectories still to walk of a directory on the way
+// down. The names are kept one after another, each ended by a NUL.
+struct search_entry {
+    size_t name;   // offset into the names
+    uint64_t size;
+};
+
+struct search_level {
+    long handle = -1;                // POSIX: the directory, opened for look-ups
+    size_t dir_length = 0;           // the length of its directory part
+    std::vector<char> subdir_names;
+    std::vector<size_t> subdirs;     // offsets into subdir_names, in walk order
+    size_t next_subdir = 0;
+};
+
+// One argument's search: the directories on the way down from the
+// argument's own to the one being read (and nothing of the others, so the
+// memory a walk takes is that of one path, not of the tree).
+struct dir_search {
+    search_settings settings;
+    std::string name_part;
+    bool name_is_pattern = false;
+    wildcard_pattern pattern;
+    std::string dir;                    // the directory part of the directory being read
+    char separator = '/';               // joined after the names of subdirectories
+    std::vector<char> names;
+    std::vector<search_entry> files;
+    size_t next_file = 0;
+    std::vector<search_level> levels;   // [0] the argument's directory
+    size_t depth = 0;                   // levels in use
+    size_t files_found = 0;
+    search_outcome outcome = search_outcome::no_match;
+    int error = 0;
+    std::string path;                   // where the system joins paths to hand them over
+
+    dir_search() = default;
+    dir_search(const dir_search &) = delete;
+    dir_search &operator=(const dir_search &) = delete;
+    ~dir_search();
+};
+
+// Begins the search of one argument, ending any search the object held.
+// The argument's own directory is read here: its matches are found, sorted
+// (on POSIX systems, by the bytes of their names) and sized before the
+// first is returned.
+void start_search(dir_search &s, const char *arg, const search_settings &settings);
+
+// The next file, or directory that could not be listed, in walk order:
+// under a recursive search a directory's own files before its
+// subdirectories, depth first. False when the walk is over.
+bool next_item(dir_search &s, search_item &item);
+
+// Opens the file that next_item returned last, relative to the directory
+// the search read, so a path of any length opens: only a regular file, and
+// without waiting should it have turned into a FIFO. Call it before the
+// next call of next_item. -1 when it cannot be opened.
+input_handle open_item(dir_search &s, const search_item &item);
+
+// After the walk: how the argument ended; error is the errno of a
+// system_error and 0 otherwise.
+search_outcome argument_outcome(const dir_search &s, int &error);
+
+// Releases what the search holds open.
+void end_search(dir_search &s);
 
 // Splits a command-line argument into its drive ("X:" or empty) and its
 // directory part (up to and including the last separator, or empty).
@@ -20,12 +115,5 @@ void split_argument(const char *arg, std::string &drive, std::string &dir);
 // Joins drive, directory and a found name into the path to open.
 void join_path(const std::string &drive, const std::string &dir,
                const std::string &name, std::string &path);
-
-// Starts the search for the regular files that match the whole argument.
-// Returns false when nothing matches (a missing directory included).
-bool find_first_match(const char *arg, dir_match &match);
-
-// The next match of the search that find_first_match began.
-bool find_next_match(dir_match &match);
 
 #endif

@@ -1,69 +1,217 @@
-// Directory search on POSIX systems. The matches of one argument are all
-// found, filtered to regular files, sized and sorted before the first is
+// Directory search on POSIX systems. Every directory is held open by a
+// descriptor made for look-ups only, so a name is looked up, a listing
+// begun or a file opened relative to it: paths of any length work, and a
+// directory that may be searched but not read still finds literal names.
+// The matches of a directory are all found, filtered to regular files,
+// sized and sorted by the bytes of their names before the first is
 // returned, so a run prints the same listing whatever order the directory
-// keeps, and the sizes are those of the moment the search began.
+// keeps, and the sizes are those of the moment it was read.
 #include "platform/dir_search.h"
-#include "platform/wildcard.h"
 
-#include <algorithm>
+#include "platform/dir_search_system.h"
+
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <vector>
+#include <unistd.h>
 
 namespace {
 
-struct found_entry {
-    size_t name_offset;   // into found_names
-    uint64_t size;
+// Opening for look-ups needs no permission on the directory itself.
+#if defined(O_PATH)
+const int lookup_flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#elif defined(O_SEARCH)
+const int lookup_flags = O_SEARCH | O_DIRECTORY | O_CLOEXEC;
+#else
+const int lookup_flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
+void close_keeping_errno(int fd)
+{
+    int saved = errno;
+    close(fd);
+    errno = saved;
+}
+
+// A directory part too long for one call is opened one component at a
+// time, each relative to the one before.
+int open_by_components(const std::string &path)
+{
+    int fd = open(path[0] == '/' ? "/" : ".", lookup_flags);
+    std::string component;
+    for (size_t at = 0; fd >= 0 && at < path.size();) {
+        size_t end = path.find('/', at);
+        if (end == std::string::npos) end = path.size();
+        if (end > at) {
+            component.assign(path, at, end - at);
+            int next = openat(fd, component.c_str(), lookup_flags);
+            close_keeping_errno(fd);
+            fd = next;
+        }
+        at = end + 1;
+    }
+    return fd;
+}
+
+int open_directory(const std::string &dir)
+{
+    if (dir.empty()) return open(".", lookup_flags);
+    int fd = open(dir.c_str(), lookup_flags);
+    if (fd < 0 && errno == ENAMETOOLONG) fd = open_by_components(dir);
+    return fd;
+}
+
+bool is_dot_or_dot_dot(const char *name)
+{
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// Symbolic links to directories are not followed, and hidden
+// directories not entered.
+bool is_subdir_to_walk(int dir, const struct dirent &entry)
+{
+    if (entry.d_name[0] == '.') return false;
+    if (entry.d_type == DT_DIR) return true;
+    if (entry.d_type != DT_UNKNOWN) return false;
+    struct stat st;
+    return fstatat(dir, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The match's size is taken now; stat follows symbolic links, and
+// FIFOs, devices, directories and broken links fall out here, never to be
+// opened.
+void add_if_regular(dir_search &s, int dir, const struct dirent &entry)
+{
+    if (entry.d_type == DT_DIR) return;
+    struct stat st;
+    if (fstatat(dir, entry.d_name, &st, 0) == 0 && S_ISREG(st.st_mode))
+        add_file(s, entry.d_name, static_cast<uint64_t>(st.st_size));
+}
+
+// Closes the listing however its reading ends.
+struct open_listing {
+    DIR *d;
+    ~open_listing() { if (d) closedir(d); }
 };
 
-std::vector<char> found_names;      // the names, each NUL-terminated
-std::vector<found_entry> found;
-size_t next_found;
-
-void add_found(const char *name, const struct stat &st)
+bool read_entries(dir_search &s, search_level &level, DIR *d, int &error)
 {
-    found_entry e;
-    e.name_offset = found_names.size();
-    e.size = static_cast<uint64_t>(st.st_size);
-    found_names.insert(found_names.end(), name, name + std::strlen(name) + 1);
-    found.push_back(e);
-}
-
-// A name without wildcards names one entry: no listing is needed.
-void find_literal(const std::string &dir, const char *name)
-{
-    std::string path = dir + name;
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        add_found(name, st);
-}
-
-void find_pattern(const std::string &dir, const char *pattern)
-{
-    DIR *d = opendir(dir.empty() ? "." : dir.c_str());
-    if (!d) return;
-    int fd = dirfd(d);
-    while (struct dirent *ent = readdir(d)) {
-        if (!wildcard_match(pattern, ent->d_name)) continue;
-        // stat follows symbolic links; FIFOs, devices, directories and
-        // broken links fall out here and are never opened.
-        struct stat st;
-        if (fstatat(fd, ent->d_name, &st, 0) == 0 && S_ISREG(st.st_mode))
-            add_found(ent->d_name, st);
+    int dir = static_cast<int>(level.handle);
+    for (;;) {
+        errno = 0;
+        struct dirent *entry = readdir(d);
+        if (!entry) {
+            error = errno;
+            return errno == 0;
+        }
+        if (is_dot_or_dot_dot(entry->d_name)) continue;
+        if (s.settings.recursive && is_subdir_to_walk(dir, *entry)) add_subdir(level, entry->d_name);
+        if (s.name_is_pattern && wildcard_match(s.pattern, entry->d_name))
+            add_if_regular(s, dir, *entry);
     }
-    closedir(d);
-    const char *base = found_names.data();
-    std::sort(found.begin(), found.end(),
-              [base](const found_entry &a, const found_entry &b) {
-                  return std::strcmp(base + a.name_offset,
-                                     base + b.name_offset) < 0;
-              });
 }
 
 } // namespace
+
+char native_separator() { return '/'; }
+
+bool name_needs_listing(const dir_search &s)
+{
+    return !s.settings.literal && (s.settings.ignore_case || has_wildcard(s.name_part.c_str()));
+}
+
+bool open_top_level(dir_search &s, search_level &top, int &error)
+{
+    int fd = open_directory(s.dir);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    top.handle = fd;
+    return true;
+}
+
+bool open_sub_level(dir_search &, const search_level &parent, const char *name,
+                    search_level &child, int &error)
+{
+    int fd = openat(static_cast<int>(parent.handle), name, lookup_flags | O_NOFOLLOW);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    child.handle = fd;
+    return true;
+}
+
+bool list_level(dir_search &s, search_level &level, int &error)
+{
+    int fd = openat(static_cast<int>(level.handle), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    open_listing listing{fdopendir(fd)};
+    if (!listing.d) {
+        error = errno;
+        close(fd);
+        return false;
+    }
+    if (!read_entries(s, level, listing.d, error)) {
+        s.names.clear();
+        s.files.clear();
+        level.subdir_names.clear();
+        level.subdirs.clear();
+        return false;
+    }
+    // A literal name is matched in every directory of a recursive search
+    // by looking it up, as a single one is.
+    int ignored;
+    if (!s.name_is_pattern) look_up_name(s, level, ignored);
+    sort_files(s);
+    sort_subdirs(level);
+    return true;
+}
+
+namespace {
+
+// stat follows symbolic links. An empty name part names the directory
+// itself, if the argument has one.
+int stat_name(const dir_search &s, int dir, struct stat &st)
+{
+    if (!s.name_part.empty()) return fstatat(dir, s.name_part.c_str(), &st, 0);
+    if (!s.dir.empty()) return fstat(dir, &st);
+    errno = ENOENT;
+    return -1;
+}
+
+} // namespace
+
+search_outcome look_up_name(dir_search &s, search_level &level, int &error)
+{
+    struct stat st;
+    if (stat_name(s, static_cast<int>(level.handle), st) != 0) {
+        error = errno;
+        return search_outcome::system_error;
+    }
+    if (S_ISDIR(st.st_mode)) return search_outcome::is_directory;
+    if (!S_ISREG(st.st_mode)) return search_outcome::not_regular;
+    add_file(s, s.name_part.c_str(), static_cast<uint64_t>(st.st_size));
+    return search_outcome::matched;
+}
+
+void close_level(search_level &level)
+{
+    if (level.handle >= 0) close(static_cast<int>(level.handle));
+    level.handle = -1;
+}
+
+input_handle open_item(dir_search &s, const search_item &item)
+{
+    if (s.depth == 0 || item.dir_error) return -1;
+    return open_input_at(s.levels[s.depth - 1].handle, item.name.c_str());
+}
 
 void split_argument(const char *arg, std::string &drive, std::string &dir)
 {
@@ -73,28 +221,4 @@ void split_argument(const char *arg, std::string &drive, std::string &dir)
         dir.assign(arg, static_cast<size_t>(slash - arg) + 1);
     else
         dir.clear();
-}
-
-bool find_first_match(const char *arg, dir_match &match)
-{
-    std::string drive, dir;
-    split_argument(arg, drive, dir);
-    const char *name = arg + dir.size();
-    found_names.clear();
-    found.clear();
-    next_found = 0;
-    if (has_wildcard(name))
-        find_pattern(dir, name);
-    else
-        find_literal(dir, name);
-    return find_next_match(match);
-}
-
-bool find_next_match(dir_match &match)
-{
-    if (next_found >= found.size()) return false;
-    const found_entry &e = found[next_found++];
-    match.name.assign(found_names.data() + e.name_offset);
-    match.size = e.size;
-    return true;
 }

@@ -1,46 +1,98 @@
 // Directory search on Windows: the system's own search, as DOS had it. The
 // system matches the wildcards, case-insensitively by its own rules, and
-// returns the matches in its own order, each with its size. Names cross
-// this layer in UTF-8 and go to the system in UTF-16.
+// returns the matches in its own order, each with its size; a directory's
+// matches are all taken, with their sizes, before the first is returned.
+// A recursive search lists each directory a second time for the
+// subdirectories to walk. Names cross this layer in UTF-8 and go to the
+// system in UTF-16; paths are joined and handed over whole, the wide form
+// taking care of their length.
 #include "platform/dir_search.h"
-#include "platform/wide_text.h"
-#include "platform/wildcard.h"
 
+#include "platform/dir_search_system.h"
+#include "platform/wide_text.h"
+
+#include <cerrno>
 #include <cstring>
 #include <windows.h>
 
 namespace {
 
-HANDLE search = INVALID_HANDLE_VALUE;
+const DWORD hidden_or_system = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
 // Only normal files are returned, as the DOS search with attribute 0 did:
 // read-only and archived files are, directories, hidden and system files
 // and devices are not.
 bool is_normal_file(const WIN32_FIND_DATAW &data)
 {
-    const DWORD skipped = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
-                          FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
+    const DWORD skipped = FILE_ATTRIBUTE_DIRECTORY | hidden_or_system | FILE_ATTRIBUTE_DEVICE;
     return (data.dwFileAttributes & skipped) == 0;
 }
 
-void end_search()
+// Hidden and system folders are not entered, nor links and junctions to
+// folders elsewhere (reparse points), nor names that begin with '.'.
+bool is_subdir_to_walk(const WIN32_FIND_DATAW &data)
 {
-    if (search != INVALID_HANDLE_VALUE) FindClose(search);
-    search = INVALID_HANDLE_VALUE;
+    const DWORD skipped = hidden_or_system | FILE_ATTRIBUTE_REPARSE_POINT;
+    return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+           (data.dwFileAttributes & skipped) == 0 && data.cFileName[0] != L'.';
 }
 
-// Takes the current entry of the search, or the next normal file after it.
-bool take_match(WIN32_FIND_DATAW &data, dir_match &match)
+uint64_t size_of(const WIN32_FIND_DATAW &data)
 {
-    while (!is_normal_file(data)) {
-        if (!FindNextFileW(search, &data)) {
-            end_search();
-            return false;
-        }
+    return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// The errno that says what the system's error code says, for the messages
+// the program writes with strerror.
+int errno_of(DWORD code)
+{
+    switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+        return ENOENT;
+    case ERROR_DIRECTORY:
+        return ENOTDIR;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+        return EACCES;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ENAMETOOLONG;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return ENOMEM;
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return EMFILE;
+    default:
+        return EIO;
     }
-    match.name = utf8_text(data.cFileName);
-    match.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    return true;
+}
+
+// Runs the system's search of a path, handing every entry to take. True
+// when the directory was read, also when nothing in it matched.
+template <class Take>
+bool find_all(const std::string &path, int &error, Take take)
+{
+    WIN32_FIND_DATAW data;
+    HANDLE h = FindFirstFileW(wide_path(path).c_str(), &data);
+    if (h == INVALID_HANDLE_VALUE) {
+        DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND) return true;
+        error = errno_of(code);
+        return false;
+    }
+    do
+        take(data);
+    while (FindNextFileW(h, &data));
+    DWORD code = GetLastError();
+    FindClose(h);
+    if (code == ERROR_NO_MORE_FILES) return true;
+    error = errno_of(code);
+    return false;
 }
 
 // A literal name may be a device (NUL, CON, COM1, and the same with any
@@ -61,9 +113,116 @@ bool names_device(const char *name)
            base[3] >= '1' && base[3] <= '9';
 }
 
+// The characters that the system's search takes for wildcards; no name on
+// disk holds one, so a literal name with one names nothing.
+bool has_system_wildcard(const std::string &name)
+{
+    return name.find_first_of("*?<>\"") != std::string::npos;
+}
+
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
+// The directory part itself names a directory, or the system's reason why
+// it does not.
+search_outcome look_up_dir(const dir_search &s, int &error)
+{
+    DWORD attributes = GetFileAttributesW(wide_path(s.dir).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        error = errno_of(GetLastError());
+        return search_outcome::system_error;
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return search_outcome::is_directory;
+    error = ENOTDIR;
+    return search_outcome::system_error;
+}
+
+// What the system's search found under a literal name.
+search_outcome outcome_of_entry(dir_search &s, const WIN32_FIND_DATAW &data, int &error)
+{
+    if (data.dwFileAttributes & hidden_or_system) {
+        error = ENOENT;   // the search does not see them
+        return search_outcome::system_error;
+    }
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return search_outcome::is_directory;
+    if (!is_normal_file(data)) return search_outcome::not_regular;
+    add_file(s, utf8_text(data.cFileName).c_str(), size_of(data));
+    return search_outcome::matched;
+}
+
 } // namespace
+
+char native_separator() { return '\\'; }
+
+bool name_needs_listing(const dir_search &s)
+{
+    return !s.settings.literal && has_wildcard(s.name_part.c_str());
+}
+
+// The system's search needs nothing open between its calls.
+bool open_top_level(dir_search &, search_level &, int &) { return true; }
+
+bool open_sub_level(dir_search &, const search_level &, const char *, search_level &, int &)
+{
+    return true;
+}
+
+void close_level(search_level &) {}
+
+bool list_level(dir_search &s, search_level &level, int &error)
+{
+    // The system matches literal names and patterns alike.
+    bool read = true;
+    if (s.name_is_pattern || !has_system_wildcard(s.name_part)) {
+        s.path = s.dir + s.name_part;
+        read = find_all(s.path, error, [&s](const WIN32_FIND_DATAW &data) {
+            if (is_normal_file(data)) add_file(s, utf8_text(data.cFileName).c_str(), size_of(data));
+        });
+    }
+    if (read && s.settings.recursive) {
+        s.path = s.dir + "*";
+        read = find_all(s.path, error, [&level](const WIN32_FIND_DATAW &data) {
+            if (is_subdir_to_walk(data)) add_subdir(level, utf8_text(data.cFileName).c_str());
+        });
+        sort_subdirs(level);
+    }
+    if (!read) {
+        s.names.clear();
+        s.files.clear();
+        level.subdir_names.clear();
+        level.subdirs.clear();
+    }
+    return read;
+}
+
+search_outcome look_up_name(dir_search &s, search_level &, int &error)
+{
+    if (s.name_part.empty()) {
+        if (!s.dir.empty()) return look_up_dir(s, error);
+        error = ENOENT;
+        return search_outcome::system_error;
+    }
+    if (names_device(s.name_part.c_str())) return search_outcome::not_regular;
+    if (has_system_wildcard(s.name_part)) {
+        error = ENOENT;
+        return search_outcome::system_error;
+    }
+    s.path = s.dir + s.name_part;
+    WIN32_FIND_DATAW data;
+    HANDLE h = FindFirstFileW(wide_path(s.path).c_str(), &data);
+    if (h == INVALID_HANDLE_VALUE) {
+        error = errno_of(GetLastError());
+        return search_outcome::system_error;
+    }
+    FindClose(h);
+    return outcome_of_entry(s, data, error);
+}
+
+input_handle open_item(dir_search &s, const search_item &item)
+{
+    if (item.dir_error) return -1;
+    s.path = item.dir + item.name;
+    return open_input(s.path.c_str());
+}
 
 void split_argument(const char *arg, std::string &drive, std::string &dir)
 {
@@ -77,29 +236,4 @@ void split_argument(const char *arg, std::string &drive, std::string &dir)
         dir.assign(rest, static_cast<size_t>(last - rest) + 1);
     else
         dir.clear();
-}
-
-bool find_first_match(const char *arg, dir_match &match)
-{
-    end_search();
-    std::wstring pattern = wide_path(arg);
-    std::string drive, dir;
-    split_argument(arg, drive, dir);
-    const char *name = arg + drive.size() + dir.size();
-    if (!has_wildcard(name) && names_device(name)) return false;
-    WIN32_FIND_DATAW data;
-    search = FindFirstFileW(pattern.c_str(), &data);
-    if (search == INVALID_HANDLE_VALUE) return false;
-    return take_match(data, match);
-}
-
-bool find_next_match(dir_match &match)
-{
-    if (search == INVALID_HANDLE_VALUE) return false;
-    WIN32_FIND_DATAW data;
-    if (!FindNextFileW(search, &data)) {
-        end_search();
-        return false;
-    }
-    return take_match(data, match);
 }

@@ -4,6 +4,7 @@
 #include "platform/file_input.h"
 #include "platform/wide_text.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <io.h>
 #include <share.h>
@@ -51,4 +52,33 @@ size_t read_input(input_handle h, unsigned char *buf, size_t len)
 void close_input(input_handle h)
 {
     if (h >= 0) _close(static_cast<int>(h));
+}
+
+input_handle open_stream(const char *path, int &error)
+{
+    int fd = -1;
+    errno_t e = _wsopen_s(&fd, wide_path(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT,
+                          _SH_DENYNO, _S_IREAD);
+    if (e != 0) {
+        error = e;
+        return -1;
+    }
+    return fd;
+}
+
+input_handle standard_input()
+{
+    _setmode(0, _O_BINARY);   // NUL bytes and line ends arrive as written
+    return 0;
+}
+
+long read_stream(input_handle h, unsigned char *buf, size_t len, int &error)
+{
+    unsigned want = len > 0x40000000u ? 0x40000000u : static_cast<unsigned>(len);
+    int n = _read(static_cast<int>(h), buf, want);
+    if (n < 0) {
+        error = errno;
+        return -1;
+    }
+    return n;
 }

@@ -2,13 +2,33 @@
 #ifndef QUIVERN_PLATFORM_WILDCARD_H
 #define QUIVERN_PLATFORM_WILDCARD_H
 
+#include <string>
+#include <vector>
+
 // True when the name part of an argument holds a wildcard.
 bool has_wildcard(const char *pattern);
 
-// Matches a whole name against a pattern: '*' any run of characters, '?'
-// exactly one character (one UTF-8 sequence where the name holds a valid one
-// there, one byte otherwise), every other byte itself, case-sensitively. A
-// wildcard never matches a leading '.' of the name.
-bool wildcard_match(const char *pattern, const char *name);
+// A pattern made ready to match the names of a whole directory: each run of
+// '*' merged into one (a run matches what one '*' does), ASCII letters
+// folded to lower case when case is ignored, and the rows the match works
+// in, kept so that matching another name allocates nothing.
+struct wildcard_pattern {
+    std::string text;
+    bool ignore_case = false;
+    std::vector<unsigned char> rows;
+};
+
+void set_pattern(wildcard_pattern &p, const char *pattern, bool ignore_case);
+
+// Matches a whole name: '*' any run of characters, '?' exactly one
+// character (one UTF-8 sequence where the name holds a valid one there, one
+// byte otherwise), every other byte itself, case-sensitively unless the
+// pattern ignores the case of ASCII letters. A wildcard never matches a
+// leading '.' of the name. The cost is at most the pattern's length (after
+// merging) times the name's.
+bool wildcard_match(wildcard_pattern &p, const char *name);
+
+// The same for one name, with a pattern of its own.
+bool wildcard_match(const char *pattern, const char *name, bool ignore_case = false);
 
 #endif

@@ -1,0 +1,218 @@
+// The walk of a directory search, the same on every system: the
+// argument's directory first, then, under a recursive search, each
+// directory's subdirectories depth first, one level open per directory on
+// the way down.
+#include "platform/dir_search.h"
+
+#include "platform/dir_search_system.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+namespace {
+
+void clear_files(dir_search &s)
+{
+    s.names.clear();
+    s.files.clear();
+    s.next_file = 0;
+}
+
+search_level &push_level(dir_search &s)
+{
+    if (s.depth == s.levels.size()) s.levels.emplace_back();
+    search_level &level = s.levels[s.depth++];
+    level.handle = -1;
+    level.dir_length = s.dir.size();
+    level.subdir_names.clear();
+    level.subdirs.clear();
+    level.next_subdir = 0;
+    return level;
+}
+
+void pop_level(dir_search &s)
+{
+    close_level(s.levels[--s.depth]);
+}
+
+void take_file(dir_search &s, search_item &item)
+{
+    const search_entry &e = s.files[s.next_file++];
+    item.dir_error = false;
+    item.dir.assign(s.dir);
+    item.name.assign(&s.names[e.name]);
+    item.size = e.size;
+    item.error = 0;
+    ++s.files_found;
+}
+
+void take_dir_error(const dir_search &s, int error, search_item &item)
+{
+    item.dir_error = true;
+    item.dir.assign(s.dir);
+    item.name.clear();
+    item.size = 0;
+    item.error = error;
+}
+
+// A name part that differs only in case from an entry's name is matched as
+// a pattern; when that finds nothing, the name gets what it would get
+// without ignoring case.
+bool is_folded_name(const dir_search &s)
+{
+    return s.name_is_pattern && !has_wildcard(s.name_part.c_str());
+}
+
+void read_top(dir_search &s)
+{
+    search_level &top = push_level(s);
+    if (!open_top_level(s, top, s.error)) {
+        --s.depth;
+        s.outcome = search_outcome::system_error;
+        return;
+    }
+    if (!s.settings.recursive && !s.name_is_pattern) {
+        s.outcome = look_up_name(s, top, s.error);
+        return;
+    }
+    bool listed = list_level(s, top, s.error);
+    if (!s.settings.recursive && is_folded_name(s) && s.files.empty()) {
+        s.outcome = look_up_name(s, top, s.error);
+    } else if (!listed) {
+        pop_level(s);
+        s.outcome = search_outcome::system_error;
+    }
+}
+
+enum class descent { entered, failed, over };
+
+// Goes down into the next subdirectory still to walk, leaving the levels
+// that have none; item tells of one that could not be listed.
+descent enter_next(dir_search &s, search_item &item)
+{
+    while (s.depth > 0) {
+        search_level &parent = s.levels[s.depth - 1];
+        if (parent.next_subdir == parent.subdirs.size()) {
+            pop_level(s);
+            continue;
+        }
+        // The name stays where it is while levels are added: the
+        // vectors that move keep their storage.
+        const char *name = &parent.subdir_names[parent.subdirs[parent.next_subdir++]];
+        s.dir.resize(parent.dir_length);
+        s.dir.append(name);
+        s.dir.push_back(s.separator);
+        clear_files(s);
+        search_level &child = push_level(s);
+        int error = 0;
+        if (!open_sub_level(s, s.levels[s.depth - 2], name, child, error)) {
+            --s.depth;
+            take_dir_error(s, error, item);
+            return descent::failed;
+        }
+        if (!list_level(s, child, error)) {
+            pop_level(s);
+            take_dir_error(s, error, item);
+            return descent::failed;
+        }
+        return descent::entered;
+    }
+    return descent::over;
+}
+
+} // namespace
+
+dir_search::~dir_search() { end_search(*this); }
+
+void start_search(dir_search &s, const char *arg, const search_settings &settings)
+{
+    end_search(s);
+    s.settings = settings;
+    s.files_found = 0;
+    s.outcome = search_outcome::no_match;
+    s.error = 0;
+    clear_files(s);
+    try {
+        std::string drive;
+        split_argument(arg, drive, s.dir);
+        s.name_part.assign(arg + drive.size() + s.dir.size());
+        // Subdirectories are joined with the separator the argument used.
+        s.separator = s.dir.empty() ? native_separator() : s.dir.back();
+        s.dir.insert(0, drive);
+        s.name_is_pattern = name_needs_listing(s);
+        if (s.name_is_pattern) set_pattern(s.pattern, s.name_part.c_str(), settings.ignore_case);
+        read_top(s);
+    } catch (const std::bad_alloc &) {
+        // A directory too large to hold in memory is one that cannot be
+        // listed; the run goes on.
+        end_search(s);
+        clear_files(s);
+        s.outcome = search_outcome::system_error;
+        s.error = ENOMEM;
+    }
+}
+
+bool next_item(dir_search &s, search_item &item)
+{
+    try {
+        for (;;) {
+            if (s.next_file < s.files.size()) {
+                take_file(s, item);
+                return true;
+            }
+            descent d = enter_next(s, item);
+            if (d == descent::over) return false;
+            if (d == descent::failed) return true;
+        }
+    } catch (const std::bad_alloc &) {
+        clear_files(s);
+        if (s.depth > 0) pop_level(s);
+        take_dir_error(s, ENOMEM, item);
+        return true;
+    }
+}
+
+search_outcome argument_outcome(const dir_search &s, int &error)
+{
+    if (s.files_found > 0) {
+        error = 0;
+        return search_outcome::matched;
+    }
+    error = s.outcome == search_outcome::system_error ? s.error : 0;
+    return s.outcome;
+}
+
+void end_search(dir_search &s)
+{
+    while (s.depth > 0) pop_level(s);
+}
+
+void add_file(dir_search &s, const char *name, uint64_t size)
+{
+    s.files.push_back(search_entry{s.names.size(), size});
+    s.names.insert(s.names.end(), name, name + std::strlen(name) + 1);
+}
+
+void add_subdir(search_level &level, const char *name)
+{
+    level.subdirs.push_back(level.subdir_names.size());
+    level.subdir_names.insert(level.subdir_names.end(), name, name + std::strlen(name) + 1);
+}
+
+void sort_files(dir_search &s)
+{
+    const char *names = s.names.data();
+    std::sort(s.files.begin(), s.files.end(), [names](const search_entry &a, const search_entry &b) {
+        return std::strcmp(names + a.name, names + b.name) < 0;
+    });
+}
+
+void sort_subdirs(search_level &level)
+{
+    const char *names = level.subdir_names.data();
+    std::sort(level.subdirs.begin(), level.subdirs.end(), [names](size_t a, size_t b) {
+        return std::strcmp(names + a, names + b) < 0;
+    });
+}

@@ -1,0 +1,45 @@
+// What each system does its own way in the directory search: opening,
+// listing and looking up names in directories. The walk over them, the
+// same everywhere, is in dir_search.cpp. Each function is given the
+// search, whose dir names the directory concerned.
+#ifndef QUIVERN_PLATFORM_DIR_SEARCH_SYSTEM_H
+#define QUIVERN_PLATFORM_DIR_SEARCH_SYSTEM_H
+
+#include "platform/dir_search.h"
+
+// The separator joined after a subdirectory's name when the argument has
+// none to copy.
+char native_separator();
+
+// True when the name part must be matched against a listing of the
+// directory rather than looked up: it holds a wildcard, or it is to match
+// without regard to case where the system does not already do so.
+bool name_needs_listing(const dir_search &s);
+
+// Opens the argument's directory part as the first level.
+bool open_top_level(dir_search &s, search_level &top, int &error);
+
+// Opens the subdirectory name of parent as child.
+bool open_sub_level(dir_search &s, const search_level &parent, const char *name,
+                    search_level &child, int &error);
+
+// Reads a directory: adds its matching regular files to the search, with
+// their sizes and in the order they are to be returned, and under a
+// recursive search the subdirectories to walk to the level, in byte order
+// of their names. False, with nothing added, when it cannot be read.
+bool list_level(dir_search &s, search_level &level, int &error);
+
+// Looks up the literal name part in the level's directory and adds the
+// file when it is a regular one. Returns what the name names.
+search_outcome look_up_name(dir_search &s, search_level &level, int &error);
+
+void close_level(search_level &level);
+
+// Shared by the systems: adding a file or a subdirectory, and the order of
+// both.
+void add_file(dir_search &s, const char *name, uint64_t size);
+void add_subdir(search_level &level, const char *name);
+void sort_files(dir_search &s);
+void sort_subdirs(search_level &level);
+
+#endif

@@ -1,0 +1,190 @@
+// The walk of a search over time: what changes in the tree while it runs,
+// when sizes are taken, opening what it returns, and paths longer than the
+// system takes in one call.
+#include "platform/dir_search.h"
+#include "platform/search_walk.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+search_settings recursive_search()
+{
+    search_settings s;
+    s.recursive = true;
+    return s;
+}
+
+std::string next_described(dir_search &s, const std::string &root)
+{
+    search_item item;
+    if (!next_item(s, item)) return "(the end)";
+    return describe_item(item, root);
+}
+
+std::string read_all(input_handle h)
+{
+    unsigned char buf[64];
+    size_t n = read_input(h, buf, sizeof buf);
+    return std::string(reinterpret_cast<const char *>(buf), n);
+}
+
+TEST(DirSearchWalk, ASubdirectoryGoneBeforeItsTurn)
+{
+    temp_dir dir;
+    const std::string root = dir.path() + "/";
+    dir.mkdir("a");
+    dir.mkdir("a/gone");
+    dir.mkdir("a/kept");
+    dir.write("a/1.mid", "x");
+    dir.write("a/gone/x.mid", "x");
+    dir.write("a/kept/2.mid", "xx");
+    dir_search s;
+    start_search(s, (root + "a/*.mid").c_str(), recursive_search());
+    EXPECT_EQ(next_described(s, root), "a/1.mid 1");
+    ASSERT_EQ(unlink((root + "a/gone/x.mid").c_str()), 0);
+    ASSERT_EQ(rmdir((root + "a/gone").c_str()), 0);
+    EXPECT_EQ(next_described(s, root), std::string("! a/gone/ ") + std::strerror(ENOENT));
+    EXPECT_EQ(next_described(s, root), "a/kept/2.mid 2");
+    EXPECT_EQ(next_described(s, root), "(the end)");
+    EXPECT_EQ(outcome_text(s), "matched");
+}
+
+TEST(DirSearchWalk, SizesAreTakenWhenTheirDirectoryIsRead)
+{
+    temp_dir dir;
+    const std::string root = dir.path() + "/";
+    dir.mkdir("sub");
+    dir.write("x.mid", "x");
+    dir.write("y.mid", "y");
+    dir.write("sub/z.mid", "z");
+    dir_search s;
+    start_search(s, (root + "*.mid").c_str(), recursive_search());
+    EXPECT_EQ(next_described(s, root), "x.mid 1");
+    dir.write("y.mid", std::string(50, 'y'));
+    dir.write("sub/z.mid", std::string(70, 'z'));
+    EXPECT_EQ(next_described(s, root), "y.mid 1");     // read with x.mid
+    EXPECT_EQ(next_described(s, root), "sub/z.mid 70"); // read after the change
+}
+
+TEST(DirSearchWalk, OpeningWhatItReturns)
+{
+    temp_dir dir;
+    const std::string root = dir.path() + "/";
+    dir.mkdir("sub");
+    dir.write("one.mid", "first file");
+    dir.write("two.mid", "second file");
+    dir.write("sub/one.mid", "the one below");
+    dir_search s;
+    start_search(s, (root + "*.mid").c_str(), recursive_search());
+    search_item item;
+    std::vector<std::string> read;
+    while (next_item(s, item)) {
+        input_handle h = open_item(s, item);
+        ASSERT_GE(h, 0) << item.name;
+        read.push_back(item.name + ": " + read_all(h));
+        close_input(h);
+    }
+    const std::vector<std::string> expected = {"one.mid: first file", "two.mid: second file",
+                                               "one.mid: the one below"};
+    EXPECT_EQ(read, expected);
+
+    // What turned into a FIFO since the search is refused, without waiting
+    // for a writer.
+    start_search(s, (root + "*.mid").c_str(), search_settings());
+    ASSERT_TRUE(next_item(s, item));
+    ASSERT_EQ(unlink((root + "one.mid").c_str()), 0);
+    ASSERT_EQ(mkfifo((root + "one.mid").c_str(), 0644), 0);
+    EXPECT_EQ(open_item(s, item), -1);
+    ASSERT_TRUE(next_item(s, item));
+    input_handle h = open_item(s, item);
+    EXPECT_EQ(read_all(h), "second file");
+    close_input(h);
+}
+
+// A chain of directories whose joined path is longer than PATH_MAX, made
+// and removed one component at a time, with a file at its bottom.
+struct long_chain {
+    std::string path;   // from the root, without a last '/'
+    std::vector<int> fds;
+    std::vector<std::string> names;
+
+    explicit long_chain(const std::string &root)
+    {
+        int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY);
+        for (int i = 0; path.size() <= PATH_MAX + 200; ++i) {
+            std::string name = std::string(200, 'd') + std::to_string(i);
+            if (mkdirat(fd, name.c_str(), 0755) != 0) break;
+            fds.push_back(fd);
+            names.push_back(name);
+            fd = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+            path += (path.empty() ? "" : "/") + name;
+        }
+        fds.push_back(fd);
+        int file = openat(fd, "deep.mid", O_WRONLY | O_CREAT, 0644);
+        if (file < 0 || write(file, "deep", 4) != 4) ADD_FAILURE() << "deep.mid";
+        close(file);
+    }
+
+    ~long_chain()
+    {
+        unlinkat(fds.back(), "deep.mid", 0);
+        for (size_t i = names.size(); i-- > 0;) {
+            close(fds[i + 1]);
+            unlinkat(fds[i], names[i].c_str(), AT_REMOVEDIR);
+        }
+        close(fds[0]);
+    }
+};
+
+TEST(DirSearchWalk, PathsLongerThanPathMax)
+{
+    temp_dir dir;
+    const std::string root = dir.path() + "/";
+    long_chain chain(dir.path());
+    ASSERT_GT(chain.path.size(), size_t(PATH_MAX));
+    // The joined path is too long for the system in one call.
+    std::string joined = root + chain.path + "/deep.mid";
+    ASSERT_EQ(open(joined.c_str(), O_RDONLY), -1);
+    ASSERT_EQ(errno, ENAMETOOLONG);
+
+    const std::string deep = chain.path + "/deep.mid 4";
+    const struct {
+        const char *what;
+        std::string arg;
+        search_settings settings;
+        std::vector<std::string> items;
+        std::string outcome;
+    } cases[] = {
+        {"a wildcard", chain.path + "/*.mid", search_settings(), {deep}, "matched"},
+        {"a literal name", chain.path + "/deep.mid", search_settings(), {deep}, "matched"},
+        {"a recursive walk", "*.mid", recursive_search(), {deep}, "matched"},
+        {"a missing name", chain.path + "/none.mid", search_settings(), {},
+         std::string("system error: ") + std::strerror(ENOENT)},
+        {"a missing directory", chain.path + "/none/*.mid", search_settings(), {},
+         std::string("system error: ") + std::strerror(ENOENT)},
+    };
+    dir_search s;
+    for (const auto &c : cases) {
+        walk_result r = walk(s, root, c.arg, c.settings);
+        EXPECT_EQ(r.items, c.items) << c.what;
+        EXPECT_EQ(r.outcome, c.outcome) << c.what;
+    }
+    for (const auto &c : cases) {
+        start_search(s, (root + c.arg).c_str(), c.settings);
+        search_item item;
+        if (!next_item(s, item)) continue;
+        input_handle h = open_item(s, item);
+        EXPECT_EQ(read_all(h), "deep") << c.what;
+        close_input(h);
+    }
+}
+
+} // namespace

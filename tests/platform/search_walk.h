@@ -1,0 +1,64 @@
+// Runs a directory search to its end and tells what it returned, one line
+// per item, with the directory part shown below a root the test made.
+#ifndef QUIVERN_TESTS_PLATFORM_SEARCH_WALK_H
+#define QUIVERN_TESTS_PLATFORM_SEARCH_WALK_H
+
+#include "platform/dir_search.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+// "sub/a.mid 10" for a file of 10 bytes in root/sub, and
+// "! sub/locked/ Permission denied" for a directory that could not be
+// listed.
+inline std::string describe_item(const search_item &item, const std::string &root)
+{
+    std::string dir = item.dir;
+    if (dir.compare(0, root.size(), root) == 0)
+        dir.erase(0, root.size());
+    else
+        dir.insert(0, "(outside the root) ");
+    if (item.dir_error) return "! " + dir + " " + std::strerror(item.error);
+    return dir + item.name + " " + std::to_string(item.size);
+}
+
+inline const char *outcome_name(search_outcome o)
+{
+    switch (o) {
+    case search_outcome::matched: return "matched";
+    case search_outcome::no_match: return "no match";
+    case search_outcome::system_error: return "system error";
+    case search_outcome::is_directory: return "is a directory";
+    case search_outcome::not_regular: return "not a regular file";
+    }
+    return "?";
+}
+
+struct walk_result {
+    std::vector<std::string> items;
+    std::string outcome;   // the outcome's name, and the reason of a system error
+};
+
+inline std::string outcome_text(const dir_search &s)
+{
+    int error = -1;
+    search_outcome o = argument_outcome(s, error);
+    std::string text = outcome_name(o);
+    if (o == search_outcome::system_error) return text + ": " + std::strerror(error);
+    if (error != 0) text += " (with an error number)";
+    return text;
+}
+
+inline walk_result walk(dir_search &s, const std::string &root, const std::string &arg,
+                        const search_settings &settings)
+{
+    walk_result r;
+    start_search(s, (root + arg).c_str(), settings);
+    search_item item;
+    while (next_item(s, item)) r.items.push_back(describe_item(item, root));
+    r.outcome = outcome_text(s);
+    return r;
+}
+
+#endif
