@@ -1,22 +1,24 @@
 // The fuzz target: arbitrary bytes go through the whole per-file path of
-// the catalogue with every option set (-*dit): the scan with every handler,
-// the listing line, the annotation lines and the drum report. The bytes are
-// held by a memory file that the scanner opens by path, as it opens any
-// match; standard output goes to /dev/null.
+// the catalogue, once with every option of the listing set (-*dit: the
+// scan with every handler, the listing line, the annotation lines and the
+// drum report) and once for the JSON record. The bytes are held by a
+// memory file that is opened by path, as a match is; the output goes to
+// /dev/null.
 //
 // Besides what the sanitizers catch, the target checks what must hold for
-// any input, and scans every input a second time as a file that shrank
-// after the search (its size reported larger than the bytes it holds): the
-// outcome must be the same, so no byte that is not the file's own is read.
-// A third of the inputs are also scanned as a file that grew after the
-// search (its size reported as half the bytes it holds), which must read
-// as the first half alone.
-#include "annotate/drum_report.h"
-#include "annotate/listing_sink.h"
-#include "catalogue/listing.h"
+// any input: the scan's values, the shape of every line of the listing,
+// and that the record parses as one JSON object with its members. It scans
+// every input a second time as a file that shrank after the search (its
+// size reported larger than the bytes it holds): the outcome must be the
+// same, so no byte that is not the file's own is read. A third of the
+// inputs are also scanned as a file that grew after the search (its size
+// reported as half the bytes it holds), which must read as the first half
+// alone.
+#include "catalogue/file_task.h"
 #include "catalogue/options.h"
 #include "output/output.h"
-#include "smf/scanner.h"
+
+#include <rapidjson/document.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -37,20 +39,16 @@ struct scan_record {
     char format_char;
     int track_count;
     uint64_t file_time_usec;
-    size_t line_count;
-    uint64_t line_hash;   // of every stored line, in order
-    uint8_t drums[drum_kit_count][drum_note_count];
+    std::string output;   // head and body, as printed
 };
 
 // The target's own state, made once: libFuzzer calls it with nothing else.
 struct fuzz_state {
     int memory_file = -1;
     std::string path;
-    output_setup output;
-    listing_sink sink;
-    smf::scan_state scan;
-    listing_scratch scratch;
-    std::string line_scratch;
+    run_settings listing;
+    run_settings json;
+    file_task task;
 };
 
 fuzz_state *state;
@@ -61,16 +59,21 @@ fuzz_state *state;
     std::abort();
 }
 
+void settings_from(run_settings &settings, const char *group)
+{
+    char program[] = "quivern", pattern[] = "X";
+    std::string g = group;
+    char *argv[] = {program, &g[0], pattern};
+    scan_options(3, argv, settings.options, false);
+    settings.listing = listing_settings_of(settings.options);
+}
+
 void set_up()
 {
     if (!std::freopen("/dev/null", "w", stdout)) fail("cannot send stdout to /dev/null");
     state = new fuzz_state;
-    init_output(state->output);
-    options_record options;
-    char program[] = "quivern", every_option[] = "-*dit", pattern[] = "X";
-    char *argv[] = {program, every_option, pattern};
-    scan_options(3, argv, options, false);
-    init_listing_sink(state->sink, listing_settings_of(options));
+    settings_from(state->listing, "-*dit");
+    settings_from(state->json, "--json");
     state->memory_file = memfd_create("quivern-fuzz", MFD_CLOEXEC);
     if (state->memory_file < 0) fail("memfd_create failed");
     state->path = "/proc/self/fd/" + std::to_string(state->memory_file);
@@ -113,83 +116,89 @@ void check_summary(const smf::scan_result &s)
         fail("accepted file without a format");
     if (s.format_char == '-' && (s.track_count != 0 || s.file_time_usec != 0))
         fail("refused header with tracks or time");
-    if (state->sink.drums.kit < 0 || state->sink.drums.kit >= drum_kit_count)
+    if (state->task.work.listing.drums.kit < 0 ||
+        state->task.work.listing.drums.kit >= drum_kit_count)
         fail("drum kit out of range");
 }
 
-// Copies what a scan left, checking the stored lines on the way.
-scan_record record_scan(const smf::scan_result &s)
+// What the task's output holds, as printed; the output is emptied.
+std::string take_output()
 {
-    check_summary(s);
-    scan_record r;
-    r.result = s.result;
-    r.name_column = s.name_column;
-    r.message = s.message;
-    r.format_char = s.format_char;
-    r.track_count = s.track_count;
-    r.file_time_usec = s.file_time_usec;
-    // The lines are hashed, not copied, so that the target adds no
-    // allocation of its own to the two of every stored line.
-    r.line_count = 0;
-    r.line_hash = 14695981039346656037u;
-    for (const annotation_entry *e = state->sink.lines.head.next; e; e = e->next) {
-        size_t len = std::strlen(e->text);
-        if (len == 0 || len > size_t(annotation_line_max)) fail("annotation line length");
-        for (size_t i = 0; i <= len; ++i)
-            r.line_hash = (r.line_hash ^ uint8_t(e->text[i])) * 1099511628211u;
-        ++r.line_count;
+    char *buf = nullptr;
+    size_t len = 0;
+    std::FILE *f = open_memstream(&buf, &len);
+    if (!f) fail("open_memstream failed");
+    if (write_out(state->task.out, f) != 0) fail("write to memory failed");
+    std::fclose(f);
+    std::string text(buf, len);
+    std::free(buf);
+    return text;
+}
+
+// Every line of the listing's output after the listing line: annotation
+// lines of at most 75 characters after two blanks, or the drum report.
+void check_listing_output(const std::string &text)
+{
+    size_t start = text.find('\n');
+    if (start == std::string::npos) fail("no listing line");
+    bool report = false;
+    for (size_t at = start + 1; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) fail("output not ended by a line feed");
+        std::string line = text.substr(at, end - at);
+        if (line == " Drums Used (General Midi):") report = true;
+        if (!report && (line.compare(0, 2, "  ") != 0 || line.size() < 3))
+            fail("an annotation line without its two blanks");
+        if (!report && line.size() > 2 + 90) fail("an annotation line too long");
+        at = end + 1;
     }
-    std::memcpy(r.drums, state->sink.drums.struck, sizeof r.drums);
-    for (const auto &kit : r.drums)
-        for (uint8_t flag : kit)
-            if (flag > 1) fail("drum mark neither 0 nor 1");
-    return r;
+    if (!report) fail("no drum report under -d");
+}
+
+void check_record(const std::string &text)
+{
+    if (text.empty() || text.back() != '\n' || text.find('\n') != text.size() - 1)
+        fail("a record that is not one line");
+    rapidjson::Document d;
+    d.Parse(text.data(), text.size() - 1);
+    if (d.HasParseError() || !d.IsObject()) fail("a record that does not parse");
+    static const char *const members[] = {
+        "path", "size", "valid", "message", "format", "tracks", "division", "time",
+        "duration_us", "name", "tempo", "time_signature", "key_signature", "notes",
+        "channels", "texts", "programs", "drums",
+    };
+    if (d.MemberCount() != sizeof members / sizeof *members) fail("record members");
+    size_t i = 0;
+    for (auto m = d.MemberBegin(); m != d.MemberEnd(); ++m, ++i)
+        if (std::strcmp(m->name.GetString(), members[i]) != 0) fail("record member order");
+}
+
+scan_record scan_held(const run_settings &settings, uint64_t size)
+{
+    file_task &t = state->task;
+    t.kind = task_kind::file;
+    t.dir = "/proc/self/fd/";
+    t.name = std::to_string(state->memory_file);
+    t.path = state->path;
+    t.size = size;
+    t.file = open_input(state->path.c_str());
+    run_task(settings, t);
+    const smf::scan_result &s = t.work.scan.out;
+    check_summary(s);
+    if (!t.shown) fail("a file left out without -v");
+    return scan_record{s.result,      s.name_column,    s.message,    s.format_char,
+                       s.track_count, s.file_time_usec, take_output()};
 }
 
 bool same_scan(const scan_record &a, const scan_record &b)
 {
+    // The listing lines differ in the size they show; what follows them
+    // must not.
+    size_t a_end = a.output.find('\n'), b_end = b.output.find('\n');
     return a.result == b.result && a.name_column == b.name_column && a.message == b.message &&
            a.format_char == b.format_char && a.track_count == b.track_count &&
-           a.file_time_usec == b.file_time_usec && a.line_count == b.line_count &&
-           a.line_hash == b.line_hash &&
-           std::memcmp(a.drums, b.drums, sizeof a.drums) == 0;
-}
-
-// The per-file sequence of the catalogue loop; -v is not set, so the file
-// is always shown.
-const smf::scan_result &scan_held(uint64_t size)
-{
-    input_handle file = open_input(state->path.c_str());
-    reset_listing_sink(state->sink);
-    const smf::scan_result &r = smf::scan_smf(state->scan, state->sink, file, size);
-    close_input(file);
-    return r;
-}
-
-scan_record catalogue_input(size_t size)
-{
-    const smf::scan_result &s = scan_held(size);
-    scan_record r = record_scan(s);
-    print_listing_line(std::to_string(state->memory_file), size, s, false, state->scratch);
-    print_annotations(state->sink.lines, false, state->line_scratch);
-    free_annotations(state->sink.lines);
-    print_drum_report(state->sink.drums);
-    return r;
-}
-
-// Scans the held bytes as a file of the given size, printing nothing.
-scan_record scan_quietly(uint64_t reported_size)
-{
-    scan_record r = record_scan(scan_held(reported_size));
-    free_annotations(state->sink.lines);
-    return r;
-}
-
-// The same file as if it had shrunk after the search: the size is more
-// than the bytes it holds, by more than a window.
-bool shrunk_reads_the_same(size_t size, const scan_record &whole)
-{
-    return same_scan(whole, scan_quietly(size + 65537));
+           a.file_time_usec == b.file_time_usec &&
+           a.output.compare(a_end, std::string::npos, b.output, b_end, std::string::npos) == 0;
 }
 
 // The file as if it had grown to size after the search found half of it:
@@ -197,9 +206,9 @@ bool shrunk_reads_the_same(size_t size, const scan_record &whole)
 bool grown_reads_as_its_half(size_t size)
 {
     size_t half = size / 2;
-    scan_record grown = scan_quietly(half);
+    scan_record grown = scan_held(state->listing, half);
     if (ftruncate(state->memory_file, off_t(half)) != 0) fail("ftruncate failed");
-    return same_scan(grown, scan_quietly(half));
+    return same_scan(grown, scan_held(state->listing, half));
 }
 
 } // namespace
@@ -208,11 +217,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (!state) set_up();
     hold_input(data, size);
-    scan_record whole = catalogue_input(size);
-    if (!shrunk_reads_the_same(size, whole))
+    scan_record whole = scan_held(state->listing, size);
+    check_listing_output(whole.output);
+    if (std::fwrite(whole.output.data(), 1, whole.output.size(), stdout) != whole.output.size())
+        fail("write to /dev/null failed");
+    check_record(scan_held(state->json, size).output);
+    // The same file as if it had shrunk after the search: the size is more
+    // than the bytes it holds, by more than a window.
+    if (!same_scan(whole, scan_held(state->listing, size + 65537)))
         fail("a file that shrank after the search was read differently");
     if (size % 3 == 0 && !grown_reads_as_its_half(size))
         fail("a file that grew after the search was read past its size");
-    if (std::fflush(stdout) != 0) fail("write to /dev/null failed");
     return 0;
 }

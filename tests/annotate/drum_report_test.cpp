@@ -19,26 +19,12 @@ using namespace midi;
 const std::string heading = " Drums Used (General Midi):\n  ";
 const std::string none_report = heading + "\n   <None>\n\n";
 
-// What print_drum_report writes to standard output.
+// What the drum report of usage prints.
 std::string drum_report(const drum_usage_record &usage)
 {
-    std::fflush(stdout);
-    std::FILE *capture = std::tmpfile();
-    if (!capture) {
-        ADD_FAILURE() << "no temporary file";
-        return "";
-    }
-    int saved = dup(1);
-    dup2(fileno(capture), 1);
-    print_drum_report(usage);
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
-    std::string out;
-    std::rewind(capture);
-    for (int c; (c = std::fgetc(capture)) != EOF;) out += char(c);
-    std::fclose(capture);
-    return out;
+    file_output out;
+    append_drum_report(usage, out);
+    return output_text(out);
 }
 
 using strike = std::pair<int, int>;   // kit, note
@@ -195,17 +181,18 @@ TEST(DrumUsage, EveryScanStartsClear)
     listing_settings settings;
     settings.instruments = true;
     std::unique_ptr<listing_sink> sink(new listing_sink);
-    init_listing_sink(*sink, settings);
+    file_output out;
+    sink->settings = settings;
     for (const scan_case &c : cases) {
-        reset_listing_sink(*sink);
+        reset_listing_sink(*sink, out);
         scan_bytes(drums, *sink);
         ASSERT_EQ(sink->drums.kit, 2) << "the electric kit was chosen";
-        reset_listing_sink(*sink);
+        reset_listing_sink(*sink, out);
         scan_bytes(c.file, *sink);
         EXPECT_EQ(sink->drums.kit, 0) << c.what;
         EXPECT_EQ(drum_report(sink->drums), none_report) << c.what;
+        clear_output(out);
     }
-    free_annotations(sink->lines);
 }
 
 } // namespace

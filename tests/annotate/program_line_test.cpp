@@ -31,7 +31,9 @@ TEST(DrumKitSelection, EveryBoundary)
         listing_settings settings;
         settings.instruments = true;
         listing_sink sink;
-        init_listing_sink(sink, settings);
+        file_output out;
+        sink.settings = settings;
+        reset_listing_sink(sink, out);
         sink.drums.kit = 4;
         sink.on_program(smf::program_event{10, uint8_t(c.program), 0, 0, 0});
         EXPECT_EQ(sink.drums.kit, c.current_kit) << "program " << c.program;
@@ -41,7 +43,7 @@ TEST(DrumKitSelection, EveryBoundary)
         sink.settings.instruments = false;
         sink.on_program(smf::program_event{10, 25, 0, 0, 0});
         EXPECT_EQ(sink.drums.kit, c.current_kit) << "program " << c.program;
-        reset_listing_sink(sink);
+        clear_output(out);
     }
 }
 

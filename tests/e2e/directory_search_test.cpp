@@ -31,9 +31,12 @@ TEST(DirectorySearch, Patterns)
         {"case counts", files, {"-h", "*.MID"}, line("B        MID")},
         {"hidden only with a leading dot", files, {"-h", ".*"}, line(".hidden  mid")},
         {"a literal hidden name", files, {"-h", ".hidden.mid"}, line(".hidden  mid")},
-        {"a literal name of another case", files, {"-h", "b.mid"}, ""},
-        {"no match", files, {"-h", "*.kar"}, ""},
-        {"missing directory", files, {"-h", "nowhere/*", "nowhere/A.MID"}, ""},
+        {"a literal name of another case", files, {"-h", "b.mid"}, "",
+         std::string(banner) + "quivern: b.mid: No such file or directory\n", 1},
+        {"no match", files, {"-h", "*.kar"}, "", std::string(banner) + "quivern: *.kar: no match\n"},
+        {"missing directory", files, {"-h", "nowhere/*", "nowhere/A.MID"}, "",
+         std::string(banner) + "quivern: nowhere/*: No such file or directory\n"
+                               "quivern: nowhere/A.MID: No such file or directory\n", 1},
         {"patterns in argument order", files, {"-h", "a.mid", "B.MID", "a.mid"},
          line("a        mid") + line("B        MID") + line("a        mid")},
         {"brackets are plain characters", {{"[x].mid", good}, {"x.mid", good}},
@@ -61,8 +64,10 @@ TEST(DirectorySearch, SubdirectoriesAndWhatIsNeverOpened)
     run_result r = run_quivern({"-h", "sub/*", "sub/fifo.mid", "sub/dir.mid", "sub/"}, opts);
     EXPECT_EQ(visible(r.out), visible(line("A        MID") + line("link     mid") +
                                       line("real     mid")));
-    EXPECT_EQ(r.err, banner);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, std::string(banner) + "quivern: sub/fifo.mid: not a regular file\n"
+                                           "quivern: sub/dir.mid: is a directory\n"
+                                           "quivern: sub/: is a directory\n");
+    EXPECT_EQ(r.status, 1);
 
     r = run_quivern({"-h", dir.path() + "/sub/A*"}, run_options());
     EXPECT_EQ(visible(r.out), visible(line("A        MID"))) << "absolute directory";

@@ -45,8 +45,14 @@ TEST(OutputRules, FailedWritesEndWithStatusTwo)
          std::string(banner) + "quivern: write error: No space left on device\n", 2},
         {"closed descriptor", stdout_kind::closed, {"A.MID"},
          std::string(banner) + "quivern: write error: Bad file descriptor\n", 2},
-        {"closed with nothing to write", stdout_kind::closed, {"-h", "NONE"}, banner, 0},
-        {"full with nothing to write", stdout_kind::dev_full, {"-h", "NONE"}, banner, 0},
+        {"closed with nothing to write", stdout_kind::closed, {"-h", "NONE*"},
+         std::string(banner) + "quivern: NONE*: no match\n", 0},
+        {"full with nothing to write", stdout_kind::dev_full, {"-h", "NONE*"},
+         std::string(banner) + "quivern: NONE*: no match\n", 0},
+        // Output goes out before a message about a later argument; when it
+        // cannot, the write error ends the run, and its status wins.
+        {"a write error before a message", stdout_kind::dev_full, {"-h", "A.MID", "GONE.MID"},
+         std::string(banner) + "quivern: write error: No space left on device\n", 2},
     };
     for (const write_case &c : cases) {
         run_result r = run_in(dir, c.args, c.kind);

@@ -2,7 +2,7 @@
 // bytes, every file gets exactly one listing line whose name column is the
 // sequence name, empty, or a message of the scanner, followed by well
 // formed annotation lines and drum report, and the run exits 0.
-#include "annotate/annotation_list.h"
+#include "annotate/listing_sink.h"
 #include "gm/gm_names.h"
 #include "output/formatters.h"
 #include "support/e2e.h"

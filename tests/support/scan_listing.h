@@ -1,38 +1,48 @@
 // Scans bytes with the listing's sink, as the catalogue does, and keeps
-// what the sink collected.
+// what the sink collected: the annotation lines as printed, and the drum
+// marks.
 #ifndef QUIVERN_TESTS_SCAN_LISTING_H
 #define QUIVERN_TESTS_SCAN_LISTING_H
 
 #include "annotate/listing_sink.h"
 #include "support/scan_file.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
-#include <vector>
+
+// Everything a file's output holds, head and body, as it would be printed;
+// the output is emptied.
+inline std::string output_text(file_output &out)
+{
+    std::FILE *f = std::tmpfile();
+    if (!f) return "(no temporary file)";
+    int error = write_out(out, f);
+    std::string text = error ? "(write failed)" : "";
+    std::rewind(f);
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+    std::fclose(f);
+    return text;
+}
 
 struct listing_outcome {
     scan_outcome scan;
-    std::vector<std::string> lines;
+    std::string lines;   // the annotation lines, each "  LINE\n"
     drum_usage_record drums;
 };
-
-inline std::vector<std::string> stored_lines(const annotation_list &list)
-{
-    std::vector<std::string> lines;
-    for (const annotation_entry *e = list.head.next; e; e = e->next) lines.push_back(e->text);
-    return lines;
-}
 
 inline listing_outcome scan_listing(const std::string &data,
                                     const listing_settings &settings = listing_settings())
 {
     std::unique_ptr<listing_sink> sink(new listing_sink);
-    init_listing_sink(*sink, settings);
+    std::unique_ptr<file_output> out(new file_output);
+    sink->settings = settings;
+    reset_listing_sink(*sink, *out);
     listing_outcome o;
     o.scan = scan_bytes(data, *sink);
-    o.lines = stored_lines(sink->lines);
+    o.lines = output_text(*out);
     o.drums = sink->drums;
-    free_annotations(sink->lines);
     return o;
 }
 
