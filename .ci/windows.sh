@@ -13,6 +13,7 @@ dpkg -s wine64 >/dev/null 2>&1 || missing+=(wine64)
 command -v cmake >/dev/null || missing+=(cmake)
 command -v make >/dev/null || missing+=(make)
 dpkg -s libgtest-dev >/dev/null 2>&1 || missing+=(libgtest-dev)
+dpkg -s rapidjson-dev >/dev/null 2>&1 || missing+=(rapidjson-dev)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"
   apt-get update -q

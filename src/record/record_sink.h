@@ -1,0 +1,89 @@
+// The JSON record's sink: what the scan of one file reports, kept until the
+// file ends, when the times of its events are known.
+#ifndef QUIVERN_RECORD_RECORD_SINK_H
+#define QUIVERN_RECORD_RECORD_SINK_H
+
+#include "gm/drum_kits.h"
+#include "record/signatures.h"
+#include "record/tempo_map.h"
+#include "smf/events.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A text event; its bytes are text_bytes[offset, offset + len).
+struct record_text {
+    uint64_t tick;
+    size_t offset;
+    int32_t track;
+    uint8_t type;
+    uint8_t len;
+};
+
+struct record_program {
+    uint64_t tick;
+    int32_t track;
+    uint8_t channel;             // 1 to 16
+    uint8_t program;             // 0 to 127
+};
+
+struct tempo_summary {
+    uint64_t count;              // 0: no Set Tempo event, the rest unset
+    uint32_t first;
+    uint32_t min;
+    uint32_t max;
+};
+
+struct record_sink {
+    static constexpr unsigned events =
+        smf::want_header | smf::want_text | smf::want_programs | smf::want_drum_notes |
+        smf::want_tempo | smf::want_signatures | smf::want_channels |
+        smf::want_note_count | smf::want_track_ends;
+
+    bool header_accepted;
+    smf::header_event header;
+
+    // Everything the record lists; these grow with the file.
+    std::vector<record_text> texts;
+    std::string text_bytes;
+    std::vector<record_program> programs;
+    std::vector<tempo_change> tempo_changes;
+    std::vector<track_length> tracks;         // at most one per track read
+
+    // The sequence name: the last text event that names the file.
+    bool has_name;
+    uint32_t name_len;
+    unsigned char name[smf::meta_data_max];
+
+    tempo_summary tempo;
+    char time_signature[time_signature_text_size];   // empty: none yet
+    const char *key_signature;                       // nullptr: none yet
+    uint64_t notes;
+    uint16_t channels;                       // bit c - 1 for channel c
+    // In the record the program changes of channel 10 always choose the kit.
+    drum_usage_record drums;
+    // Storage ran out during the scan: some texts, programs, tempo changes
+    // or track ends are missing from what is kept.
+    bool incomplete;
+
+    void on_header(const smf::header_event &e);
+    void on_text(const smf::text_event &e);
+    void on_program(const smf::program_event &e);
+    void on_drum_note(uint8_t note) { mark_drum_note(drums, note); }
+    void on_tempo(const smf::tempo_event &e);
+    void on_signature(const smf::signature_event &e);
+    void on_channel(uint8_t channel)
+    {
+        if (channel >= 1 && channel <= 16) channels = uint16_t(channels | (1u << (channel - 1)));
+    }
+    void on_note_on() { ++notes; }
+    void on_track_end(const smf::track_end_event &e);
+};
+
+// Makes the sink ready for the next file. The lists are emptied and keep
+// their storage, so a run does not allocate anew for every file.
+void reset_record_sink(record_sink &sink);
+
+#endif

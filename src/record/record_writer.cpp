@@ -1,0 +1,266 @@
+#include "record/record_writer.h"
+
+#include "gm/drum_kits.h"
+#include "gm/gm_names.h"
+#include "record/json_stream.h"
+#include "record/text_encoding.h"
+
+#include <cstring>
+#include <exception>
+
+namespace {
+
+using rapidjson::SizeType;
+
+// A member name, its length known at compile time.
+template <size_t N> void key(json_writer &w, const char (&name)[N])
+{
+    w.Key(name, SizeType(N - 1));
+}
+
+// Text from outside the program: the file's bytes, a path, a message.
+void write_text(json_writer &w, std::string &scratch, const void *data, size_t len)
+{
+    scratch.clear();
+    append_utf8_text(scratch, static_cast<const unsigned char *>(data), len);
+    w.String(scratch.data(), SizeType(scratch.size()));
+}
+
+// The program's own names, plain ASCII.
+void write_name(json_writer &w, const char *name) { w.String(name, SizeType(std::strlen(name))); }
+
+// Where an event stands: its track, its tick, and its time by the map.
+void write_place(json_writer &w, const tempo_map &map, int32_t track, uint64_t tick)
+{
+    key(w, "track");
+    w.Int(track);
+    key(w, "tick");
+    w.Uint64(tick);
+    key(w, "time_us");
+    if (has_times(map)) w.Uint64(time_at(map, track, tick));
+    else w.Null();
+}
+
+void prepare_map(tempo_map &map, const record_sink &sink)
+{
+    if (sink.header_accepted) {
+        build_tempo_map(map, sink.header.format, sink.header.division, sink.tempo_changes);
+        return;
+    }
+    map.points.clear();
+    map.denominator = 0;
+    map.initial_rate = default_tempo;
+    map.per_track = false;
+}
+
+void write_file(json_writer &w, std::string &scratch, const record_summary &s)
+{
+    key(w, "path");
+    write_text(w, scratch, s.path.data(), s.path.size());
+    key(w, "size");
+    w.Uint64(s.size);
+    key(w, "valid");
+    w.Bool(s.valid);
+    key(w, "message");
+    if (s.message) write_text(w, scratch, s.message, std::strlen(s.message));
+    else w.Null();
+}
+
+void write_division(json_writer &w, uint16_t division)
+{
+    w.StartObject();
+    if (division & 0x8000) {
+        // The high byte is minus the frames per second.
+        key(w, "frames_per_second");
+        w.Uint(256u - (division >> 8));
+        key(w, "ticks_per_frame");
+        w.Uint(division & 0xFFu);
+    } else {
+        key(w, "ticks_per_quarter");
+        w.Uint(division);
+    }
+    w.EndObject();
+}
+
+void write_header(json_writer &w, const record_sink &sink)
+{
+    const smf::header_event &h = sink.header;
+    bool accepted = sink.header_accepted;
+    key(w, "format");
+    if (accepted) w.Uint(h.format);
+    else w.Null();
+    key(w, "tracks");
+    if (accepted) w.Int(h.tracks);
+    else w.Null();
+    key(w, "division");
+    if (accepted) write_division(w, h.division);
+    else w.Null();
+}
+
+void write_times(json_writer &w, std::string &scratch, const record_summary &s,
+                 const record_sink &sink, const tempo_map &map)
+{
+    std::string_view time = s.time;
+    while (!time.empty() && time.front() == ' ') time.remove_prefix(1);
+    key(w, "time");
+    write_text(w, scratch, time.data(), time.size());
+    key(w, "duration_us");
+    if (has_times(map)) w.Uint64(file_duration(map, sink.tracks));
+    else w.Null();
+}
+
+void write_tempo(json_writer &w, const tempo_summary &t)
+{
+    if (t.count == 0) {
+        w.Null();
+        return;
+    }
+    w.StartObject();
+    key(w, "first");
+    w.Uint(t.first);
+    key(w, "min");
+    w.Uint(t.min);
+    key(w, "max");
+    w.Uint(t.max);
+    key(w, "count");
+    w.Uint64(t.count);
+    w.EndObject();
+}
+
+void write_music(json_writer &w, std::string &scratch, const record_sink &sink)
+{
+    key(w, "name");
+    if (sink.has_name) write_text(w, scratch, sink.name, sink.name_len);
+    else w.Null();
+    key(w, "tempo");
+    write_tempo(w, sink.tempo);
+    key(w, "time_signature");
+    if (sink.time_signature[0]) write_name(w, sink.time_signature);
+    else w.Null();
+    key(w, "key_signature");
+    if (sink.key_signature) write_name(w, sink.key_signature);
+    else w.Null();
+    key(w, "notes");
+    w.Uint64(sink.notes);
+}
+
+void write_channels(json_writer &w, uint16_t channels)
+{
+    key(w, "channels");
+    w.StartArray();
+    for (unsigned c = 1; c <= 16; ++c)
+        if (channels & (1u << (c - 1))) w.Uint(c);
+    w.EndArray();
+}
+
+void write_texts(json_writer &w, std::string &scratch, const record_sink &sink,
+                 const tempo_map &map)
+{
+    key(w, "texts");
+    w.StartArray();
+    for (const record_text &t : sink.texts) {
+        w.StartObject();
+        write_place(w, map, t.track, t.tick);
+        key(w, "type");
+        w.Uint(t.type);
+        key(w, "text");
+        write_text(w, scratch, sink.text_bytes.data() + t.offset, t.len);
+        w.EndObject();
+    }
+    w.EndArray();
+}
+
+// As the -i line names it: the instrument, or on channel 10 the drum kit.
+const char *program_name(const record_program &p)
+{
+    if (p.channel == smf::drum_channel) return drum_kit_names[drum_kit_for_program(p.program)];
+    return instrument_names[p.program];
+}
+
+void write_programs(json_writer &w, const record_sink &sink, const tempo_map &map)
+{
+    key(w, "programs");
+    w.StartArray();
+    for (const record_program &p : sink.programs) {
+        w.StartObject();
+        write_place(w, map, p.track, p.tick);
+        key(w, "channel");
+        w.Uint(p.channel);
+        key(w, "program");
+        w.Uint(p.program);
+        key(w, "name");
+        write_name(w, program_name(p));
+        w.EndObject();
+    }
+    w.EndArray();
+}
+
+bool kit_used(const drum_usage_record &drums, int kit)
+{
+    for (int n = 0; n < drum_note_count; ++n)
+        if (drums.struck[kit][n]) return true;
+    return false;
+}
+
+void write_kit(json_writer &w, const drum_usage_record &drums, int kit)
+{
+    w.StartObject();
+    key(w, "kit");
+    write_name(w, drum_kit_names[kit]);
+    key(w, "notes");
+    w.StartArray();
+    for (int note = first_drum_note; note <= last_drum_note; ++note) {
+        if (!drums.struck[kit][note - first_drum_note]) continue;
+        w.StartObject();
+        key(w, "note");
+        w.Int(note);
+        key(w, "name");
+        write_name(w, drum_note_name(kit, note));
+        w.EndObject();
+    }
+    w.EndArray();
+    w.EndObject();
+}
+
+void write_drums(json_writer &w, const drum_usage_record &drums)
+{
+    key(w, "drums");
+    w.StartArray();
+    for (int kit = 0; kit < drum_kit_count; ++kit)
+        if (kit_used(drums, kit)) write_kit(w, drums, kit);
+    w.EndArray();
+}
+
+void write_members(json_writer &w, const record_summary &s, const record_sink &sink,
+                   record_output &out)
+{
+    write_file(w, out.scratch, s);
+    write_header(w, sink);
+    write_times(w, out.scratch, s, sink, out.map);
+    write_music(w, out.scratch, sink);
+    write_channels(w, sink.channels);
+    write_texts(w, out.scratch, sink, out.map);
+    write_programs(w, sink, out.map);
+    write_drums(w, sink.drums);
+}
+
+} // namespace
+
+bool write_record(const record_summary &summary, const record_sink &sink, record_output &out)
+{
+    size_t start = out.text.size();
+    try {
+        prepare_map(out.map, sink);
+        json_line_stream stream{&out.text};
+        json_stack_allocator levels;
+        json_writer w(stream, &levels);
+        w.StartObject();
+        write_members(w, summary, sink, out);
+        w.EndObject();
+        out.text.push_back('\n');
+        return true;
+    } catch (const std::exception &) {
+        out.text.resize(start);
+        return false;
+    }
+}

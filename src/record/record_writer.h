@@ -1,0 +1,33 @@
+// One file's JSON record: a compact object on one line.
+#ifndef QUIVERN_RECORD_RECORD_WRITER_H
+#define QUIVERN_RECORD_RECORD_WRITER_H
+
+#include "record/record_sink.h"
+#include "record/tempo_map.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// What the catalogue knows of a file besides what its scan reported to the
+// record's sink. The header's values come from the sink.
+struct record_summary {
+    std::string_view path;        // as opened: directory part and name
+    uint64_t size;                // whole, in bytes
+    bool valid;                   // the scan's result was 0
+    const char *message;          // nullptr, or the last "**" message
+    std::string_view time;        // the listing's time column; blanks before it are left out
+};
+
+// What write_record reuses from record to record.
+struct record_output {
+    std::string text;             // the records; the caller empties it
+    std::string scratch;          // a string as UTF-8, before it is escaped
+    tempo_map map;
+};
+
+// Appends the record of a file and "\n" to out.text. False when storage ran
+// out: out.text is then as it was. Never throws.
+bool write_record(const record_summary &summary, const record_sink &sink, record_output &out);
+
+#endif

@@ -1,0 +1,106 @@
+#include "record/tempo_map.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint32_t usec_per_second = 1000000;
+// "29 frames" in an SMPTE division is the NTSC rate, 30000/1001 frames a
+// second: a tick lasts 1001 x 10^6 / (30000 x ticks per frame) us.
+constexpr uint32_t drop_frame_fps = 29;
+constexpr uint32_t ntsc_numerator = 1001u * usec_per_second;
+constexpr uint32_t ntsc_denominator = 30000;
+
+bool is_smpte(uint16_t division) { return (division & 0x8000) != 0; }
+
+// The division's high byte, a negative 8-bit number, is minus the frames
+// per second: 0xE7 is 25, 0x80 is 128.
+uint32_t smpte_frames(uint16_t division) { return 256u - (division >> 8); }
+
+void set_time_base(tempo_map &map, uint16_t division)
+{
+    if (!is_smpte(division)) {
+        map.denominator = division;
+        map.initial_rate = default_tempo;
+        return;
+    }
+    uint32_t frames = smpte_frames(division);
+    uint32_t ticks_per_frame = division & 0xFFu;
+    if (frames == drop_frame_fps) {
+        map.denominator = uint64_t(ntsc_denominator) * ticks_per_frame;
+        map.initial_rate = ntsc_numerator;
+    } else {
+        map.denominator = uint64_t(frames) * ticks_per_frame;
+        map.initial_rate = usec_per_second;
+    }
+}
+
+bool point_before(const tempo_point &a, const tempo_point &b)
+{
+    return a.key != b.key ? a.key < b.key : a.tick < b.tick;
+}
+
+// Orders the points (stable, so that at one tick file order stays) and
+// works out the time elapsed before each within its key.
+void accumulate(std::vector<tempo_point> &points, uint32_t initial_rate)
+{
+    if (!std::is_sorted(points.begin(), points.end(), point_before))
+        std::stable_sort(points.begin(), points.end(), point_before);
+    for (size_t i = 0; i < points.size(); ++i) {
+        tempo_point &p = points[i];
+        if (i == 0 || points[i - 1].key != p.key) {
+            p.elapsed = uint128(p.tick) * initial_rate;
+            continue;
+        }
+        const tempo_point &q = points[i - 1];
+        p.elapsed = q.elapsed + uint128(p.tick - q.tick) * q.rate;
+    }
+}
+
+uint64_t saturate(uint128 v) { return v > time_max ? time_max : uint64_t(v); }
+
+uint64_t add_saturated(uint64_t a, uint64_t b) { return a > time_max - b ? time_max : a + b; }
+
+} // namespace
+
+void build_tempo_map(tempo_map &map, uint16_t format, uint16_t division,
+                     const std::vector<tempo_change> &changes)
+{
+    map.points.clear();
+    map.per_track = format == 2;
+    set_time_base(map, division);
+    // An SMPTE time base does not depend on the tempo.
+    if (is_smpte(division) || map.denominator == 0) return;
+    map.points.reserve(changes.size());
+    for (const tempo_change &c : changes)
+        map.points.push_back({0, c.tick, c.usec_per_quarter, map.per_track ? c.track : 0});
+    accumulate(map.points, map.initial_rate);
+}
+
+uint64_t time_at(const tempo_map &map, int32_t track, uint64_t tick)
+{
+    if (!has_times(map)) return 0;
+    tempo_point probe{0, tick, 0, map.per_track ? track : 0};
+    auto after = std::upper_bound(map.points.begin(), map.points.end(), probe, point_before);
+    // upper_bound compares ticks strictly, so a point at the tick itself
+    // is before `after`; of several at one tick the last is taken.
+    uint128 elapsed = 0;
+    uint64_t from = 0;
+    uint32_t rate = map.initial_rate;
+    if (after != map.points.begin() && (after - 1)->key == probe.key) {
+        elapsed = (after - 1)->elapsed;
+        from = (after - 1)->tick;
+        rate = (after - 1)->rate;
+    }
+    return saturate((elapsed + uint128(tick - from) * rate) / map.denominator);
+}
+
+uint64_t file_duration(const tempo_map &map, const std::vector<track_length> &tracks)
+{
+    uint64_t total = 0;
+    for (const track_length &t : tracks) {
+        uint64_t time = time_at(map, t.track, t.ticks);
+        total = map.per_track ? add_saturated(total, time) : std::max(total, time);
+    }
+    return total;
+}

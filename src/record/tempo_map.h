@@ -1,0 +1,63 @@
+// Playing times by the tempo map: the microseconds at a tick of a track,
+// worked out exactly from the Set Tempo events of the whole file.
+#ifndef QUIVERN_RECORD_TEMPO_MAP_H
+#define QUIVERN_RECORD_TEMPO_MAP_H
+
+#include <cstdint>
+#include <vector>
+
+__extension__ typedef unsigned __int128 uint128;
+
+// Before the first Set Tempo event, in microseconds per quarter note.
+constexpr uint32_t default_tempo = 500000;
+// Times and sums of times stop here rather than wrap.
+constexpr uint64_t time_max = UINT64_MAX;
+
+// A Set Tempo event as the record keeps it.
+struct tempo_change {
+    uint64_t tick;                // from the start of its track
+    int32_t track;
+    uint32_t usec_per_quarter;
+};
+
+// A track's length in ticks: the sum of the delta times read in it.
+struct track_length {
+    int32_t track;
+    uint64_t ticks;
+};
+
+// A tick from which one rate holds, with the time already elapsed before
+// it. Times are kept multiplied by the map's denominator, so nothing is
+// rounded until a time is asked for.
+struct tempo_point {
+    uint128 elapsed;              // microseconds x denominator
+    uint64_t tick;
+    uint32_t rate;                // microseconds x denominator per tick
+    int32_t key;                  // the track in a format 2 file, else 0
+};
+
+struct tempo_map {
+    // Ordered by key, then by tick; at one tick the last one holds.
+    std::vector<tempo_point> points;
+    uint64_t denominator;         // 0 for a time base of zero: no times
+    uint32_t initial_rate;        // before a key's first point
+    bool per_track;               // format 2: each track its own tempos
+};
+
+// Builds the map of a file from its header values and its Set Tempo
+// events in file order, reusing the map's storage. May throw
+// std::bad_alloc.
+void build_tempo_map(tempo_map &map, uint16_t format, uint16_t division,
+                     const std::vector<tempo_change> &changes);
+
+inline bool has_times(const tempo_map &map) { return map.denominator != 0; }
+
+// Microseconds from the start of the file (formats 0 and 1) or of its
+// track (format 2) to a tick of a track, rounded down; 0 without times.
+uint64_t time_at(const tempo_map &map, int32_t track, uint64_t tick);
+
+// The playing time: the latest end of a track, or in a format 2 file the
+// sum of the tracks' times.
+uint64_t file_duration(const tempo_map &map, const std::vector<track_length> &tracks);
+
+#endif

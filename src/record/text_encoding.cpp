@@ -1,0 +1,80 @@
+#include "record/text_encoding.h"
+
+#include <cstdint>
+
+namespace {
+
+// Windows-1252 for 0x80 to 0x9F; 0xA0 to 0xFF are Latin-1, the code point
+// of the same number.
+const uint16_t cp1252_high[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,   // 80
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,   // 88
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,   // 90
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,   // 98
+};
+
+bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// The length of the valid UTF-8 sequence that begins at p (a byte of 0x80
+// or more), or 0. The second byte's range shuts out overlong forms,
+// surrogates and code points above U+10FFFF.
+size_t utf8_sequence(const unsigned char *p, size_t left)
+{
+    unsigned char c = p[0];
+    size_t n;
+    unsigned char low = 0x80, high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) n = 2;
+    else if (c >= 0xE0 && c <= 0xEF) n = 3;
+    else if (c >= 0xF0 && c <= 0xF4) n = 4;
+    else return 0;
+    if (c == 0xE0) low = 0xA0;
+    else if (c == 0xED) high = 0x9F;
+    else if (c == 0xF0) low = 0x90;
+    else if (c == 0xF4) high = 0x8F;
+    if (left < n || p[1] < low || p[1] > high) return 0;
+    for (size_t i = 2; i < n; ++i)
+        if (!is_continuation(p[i])) return 0;
+    return n;
+}
+
+// Writes the code point of one Windows-1252 byte (0x80 or more) as UTF-8.
+char *put_cp1252(char *out, unsigned char c)
+{
+    uint32_t cp = c >= 0xA0 ? c : cp1252_high[c - 0x80];
+    if (cp < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (cp >> 6));
+    } else {
+        *out++ = static_cast<char>(0xE0 | (cp >> 12));
+        *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    }
+    *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+    return out;
+}
+
+} // namespace
+
+void append_utf8_text(std::string &out, const unsigned char *data, size_t len)
+{
+    // A byte becomes at most three bytes (0x80 is U+20AC).
+    size_t start = out.size();
+    out.resize(start + 3 * len);
+    char *w = &out[0] + start;
+    size_t i = 0;
+    while (i < len) {
+        unsigned char c = data[i];
+        if (c < 0x80) {
+            *w++ = static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        size_t n = utf8_sequence(data + i, len - i);
+        if (n == 0) {
+            w = put_cp1252(w, c);
+            ++i;
+            continue;
+        }
+        for (size_t k = 0; k < n; ++k) *w++ = static_cast<char>(data[i + k]);
+        i += n;
+    }
+    out.resize(static_cast<size_t>(w - out.data()));
+}

@@ -1,0 +1,13 @@
+// RapidJSON's parser for the tests, with the sanitizer exception that
+// record/rapidjson_headers.h explains.
+#ifndef QUIVERN_TESTS_RECORD_JSON_DOCUMENT_H
+#define QUIVERN_TESTS_RECORD_JSON_DOCUMENT_H
+
+#include "record/rapidjson_headers.h"
+
+QUIVERN_RAPIDJSON_BEGIN
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+QUIVERN_RAPIDJSON_END
+
+#endif
