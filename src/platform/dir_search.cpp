@@ -57,9 +57,9 @@ void take_dir_error(const dir_search &s, int error, search_item &item)
     item.error = error;
 }
 
-// A name part that differs only in case from an entry's name is matched as
-// a pattern; when that finds nothing, the name gets what it would get
-// without ignoring case.
+// A literal name part that is to match without regard to case is matched
+// against the listing like a pattern; when that finds nothing, the name
+// gets what it would get with its case counting.
 bool is_folded_name(const dir_search &s)
 {
     return s.name_is_pattern && !has_wildcard(s.name_part.c_str());
