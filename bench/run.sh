@@ -41,7 +41,7 @@ if [ ! -f "$build/CMakeCache.txt" ] && command -v ninja >/dev/null; then generat
 cmake -S "$repo" -B "$build" ${generator[@]+"${generator[@]}"} -DCMAKE_BUILD_TYPE=Release \
       -DQUIVERN_TESTS=ON -DQUIVERN_BENCH=ON >/dev/null
 targets=(quivern make_corpus)
-grep -q '^benchmark_DIR:PATH=.*-NOTFOUND' "$build/CMakeCache.txt" || targets+=(scanner_bench)
+grep -q '^benchmark_DIR:PATH=.*-NOTFOUND' "$build/CMakeCache.txt" || targets+=(scanner_bench output_bench)
 cmake --build "$build" --target "${targets[@]}" >/dev/null
 quivern=$build/quivern
 
@@ -176,4 +176,10 @@ if [ -x "$build/bench/scanner_bench" ]; then
 else
     echo
     echo "note: scanner_bench not built (Debian: apt-get install libbenchmark-dev)"
+fi
+if [ -x "$build/bench/output_bench" ]; then
+    echo
+    echo "Annotation lines kept and printed, 75 characters each (Google Benchmark):"
+    "$build/bench/output_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null |
+        grep _median | sed 's/^/    /'
 fi
