@@ -38,7 +38,7 @@ done
 echo "building Release in $build"
 (cd "$repo" && cmake --preset bench -B "$build" >/dev/null)
 targets=(quivern make_corpus)
-grep -q '^benchmark_DIR:PATH=.*-NOTFOUND' "$build/CMakeCache.txt" || targets+=(scanner_bench)
+grep -q '^benchmark_DIR:PATH=.*-NOTFOUND' "$build/CMakeCache.txt" || targets+=(scanner_bench output_bench)
 cmake --build "$build" --target "${targets[@]}" >/dev/null
 quivern=$build/quivern
 
@@ -173,4 +173,10 @@ if [ -x "$build/bench/scanner_bench" ]; then
 else
     echo
     echo "note: scanner_bench not built (Debian: apt-get install libbenchmark-dev)"
+fi
+if [ -x "$build/bench/output_bench" ]; then
+    echo
+    echo "Annotation lines kept and printed, 75 characters each (Google Benchmark):"
+    "$build/bench/output_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null |
+        grep _median | sed 's/^/    /'
 fi
