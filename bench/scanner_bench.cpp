@@ -61,21 +61,21 @@ listing_settings settings_from(const char *group)
     return listing_settings_of(o);
 }
 
-// One catalogue step without the listing: open, scan with the listing's
-// sink, release the lines.
+// One catalogue step without the listing line: open, scan with the
+// listing's sink into a file's output, forget the output.
 void scan_file(benchmark::State &state, const char *name, size_t size, const char *group)
 {
     std::unique_ptr<listing_sink> sink(new listing_sink);
     std::unique_ptr<smf::scan_state> scan(new smf::scan_state);
-    init_listing_sink(*sink, settings_from(group));
+    std::unique_ptr<file_output> out(new file_output);
+    sink->settings = settings_from(group);
     std::string path = fixture_dir + name;
-    std::string label;
     for (auto _ : state) {
         input_handle file = open_input(path.c_str());
-        reset_listing_sink(*sink);
+        reset_listing_sink(*sink, *out);
         const smf::scan_result &r = smf::scan_smf(*scan, *sink, file, size);
         close_input(file);
-        free_annotations(sink->lines);
+        clear_output(*out);
         benchmark::DoNotOptimize(r.result);
         benchmark::DoNotOptimize(r.file_time_usec);
     }
