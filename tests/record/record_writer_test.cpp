@@ -530,6 +530,22 @@ TEST(RecordWriter, ResetForTheNextFile)
     EXPECT_EQ(text_of(e["drums"][0]["kit"]), "Standard Drum Set");
 }
 
+// A new sink holds what a reset one holds.
+TEST(RecordWriter, NewSinkIsEmpty)
+{
+    record_sink made;
+    fresh_sink reset;
+    feed_rich_file(reset.sink);
+    reset_record_sink(reset.sink);
+    const record_summary sum = feed::summary("a.mid", 1, false, "** can't open file", "0:00");
+    rapidjson::Document d = parse_line(feed::record_line(sum, made));
+    ASSERT_TRUE(d.IsObject());
+    EXPECT_TRUE(d["format"].IsNull());
+    EXPECT_TRUE(d["name"].IsNull());
+    EXPECT_EQ(d["drums"].Size(), 0u);
+    EXPECT_EQ(feed::record_line(sum, made), feed::record_line(sum, reset.sink));
+}
+
 // Records are appended to what the buffer holds, one line each.
 TEST(RecordWriter, AppendsOneLinePerRecord)
 {
