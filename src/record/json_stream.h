@@ -13,22 +13,47 @@
 #include <string>
 
 // The names below are the ones RapidJSON's stream and allocator concepts
-// call for.
+// call for. The writer asks for room before most tokens (PutReserve) and
+// then puts their bytes without a check (PutUnsafe), so the stream writes
+// through a pointer into room made in the string ahead of it; finish cuts
+// the string back to what was written.
 struct json_line_stream {
     typedef char Ch;
     std::string *out;
-    void Put(char c) { out->push_back(c); }
+    char *next;        // where the next byte goes
+    char *end;         // the end of the room made so far
+
+    explicit json_line_stream(std::string &s) : out(&s), next(nullptr), end(nullptr)
+    {
+        size_t used = s.size();
+        s.resize(s.capacity());
+        next = &s[0] + used;
+        end = &s[0] + s.size();
+    }
+    void Put(char c)
+    {
+        if (next == end) grow(1);
+        *next++ = c;
+    }
     void Flush() {}
+    // Room for count more bytes; may throw std::bad_alloc.
+    void grow(size_t count)
+    {
+        size_t used = static_cast<size_t>(next - out->data());
+        size_t size = out->size();
+        out->resize(used + count > 2 * size ? used + count : 2 * size);
+        next = &(*out)[0] + used;
+        end = &(*out)[0] + out->size();
+    }
+    void finish() { out->resize(static_cast<size_t>(next - out->data())); }
 };
 
-// The writer reserves room before it writes a token, then puts its bytes.
 inline void PutReserve(json_line_stream &s, size_t count)
 {
-    std::string &out = *s.out;
-    if (out.capacity() - out.size() < count) out.reserve(2 * out.size() + count);
+    if (static_cast<size_t>(s.end - s.next) < count) s.grow(count);
 }
 
-inline void PutUnsafe(json_line_stream &s, char c) { s.out->push_back(c); }
+inline void PutUnsafe(json_line_stream &s, char c) { *s.next++ = c; }
 
 struct json_stack_allocator {
     static const bool kNeedFree = true;

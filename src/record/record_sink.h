@@ -42,8 +42,8 @@ struct record_sink {
         smf::want_tempo | smf::want_signatures | smf::want_channels |
         smf::want_note_count | smf::want_track_ends;
 
-    bool header_accepted;
-    smf::header_event header;
+    bool header_accepted = false;
+    smf::header_event header{};
 
     // Everything the record lists; these grow with the file.
     std::vector<record_text> texts;
@@ -53,20 +53,20 @@ struct record_sink {
     std::vector<track_length> tracks;         // at most one per track read
 
     // The sequence name: the last text event that names the file.
-    bool has_name;
-    uint32_t name_len;
-    unsigned char name[smf::meta_data_max];
+    bool has_name = false;
+    uint32_t name_len = 0;
+    unsigned char name[smf::meta_data_max] = {};
 
-    tempo_summary tempo;
-    char time_signature[time_signature_text_size];   // empty: none yet
-    const char *key_signature;                       // nullptr: none yet
-    uint64_t notes;
-    uint16_t channels;                       // bit c - 1 for channel c
+    tempo_summary tempo{};
+    char time_signature[time_signature_text_size] = "";   // empty: none yet
+    const char *key_signature = nullptr;                 // nullptr: none yet
+    uint64_t notes = 0;
+    uint16_t channels = 0;                   // bit c - 1 for channel c
     // In the record the program changes of channel 10 always choose the kit.
-    drum_usage_record drums;
+    drum_usage_record drums{};
     // Storage ran out during the scan: some texts, programs, tempo changes
     // or track ends are missing from what is kept.
-    bool incomplete;
+    bool incomplete = false;
 
     void on_header(const smf::header_event &e);
     void on_text(const smf::text_event &e);
@@ -82,7 +82,7 @@ struct record_sink {
     void on_track_end(const smf::track_end_event &e);
 };
 
-// Makes the sink ready for the next file. The lists are emptied and keep
+// A new sink is ready for its first file. This makes it ready for the next. The lists are emptied and keep
 // their storage, so a run does not allocate anew for every file.
 void reset_record_sink(record_sink &sink);
 

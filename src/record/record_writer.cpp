@@ -43,14 +43,10 @@ void write_place(json_writer &w, const tempo_map &map, int32_t track, uint64_t t
 
 void prepare_map(tempo_map &map, const record_sink &sink)
 {
-    if (sink.header_accepted) {
+    if (sink.header_accepted)
         build_tempo_map(map, sink.header.format, sink.header.division, sink.tempo_changes);
-        return;
-    }
-    map.points.clear();
-    map.denominator = 0;
-    map.initial_rate = default_tempo;
-    map.per_track = false;
+    else
+        clear_tempo_map(map);
 }
 
 void write_file(json_writer &w, std::string &scratch, const record_summary &s)
@@ -69,12 +65,11 @@ void write_file(json_writer &w, std::string &scratch, const record_summary &s)
 void write_division(json_writer &w, uint16_t division)
 {
     w.StartObject();
-    if (division & 0x8000) {
-        // The high byte is minus the frames per second.
+    if (is_smpte(division)) {
         key(w, "frames_per_second");
-        w.Uint(256u - (division >> 8));
+        w.Uint(smpte_frames(division));
         key(w, "ticks_per_frame");
-        w.Uint(division & 0xFFu);
+        w.Uint(smpte_ticks_per_frame(division));
     } else {
         key(w, "ticks_per_quarter");
         w.Uint(division);
@@ -251,13 +246,14 @@ bool write_record(const record_summary &summary, const record_sink &sink, record
     size_t start = out.text.size();
     try {
         prepare_map(out.map, sink);
-        json_line_stream stream{&out.text};
+        json_line_stream stream(out.text);
         json_stack_allocator levels;
         json_writer w(stream, &levels);
         w.StartObject();
         write_members(w, summary, sink, out);
         w.EndObject();
-        out.text.push_back('\n');
+        stream.Put('\n');
+        stream.finish();
         return true;
     } catch (const std::exception &) {
         out.text.resize(start);

@@ -11,12 +11,6 @@ constexpr uint32_t drop_frame_fps = 29;
 constexpr uint32_t ntsc_numerator = 1001u * usec_per_second;
 constexpr uint32_t ntsc_denominator = 30000;
 
-bool is_smpte(uint16_t division) { return (division & 0x8000) != 0; }
-
-// The division's high byte, a negative 8-bit number, is minus the frames
-// per second: 0xE7 is 25, 0x80 is 128.
-uint32_t smpte_frames(uint16_t division) { return 256u - (division >> 8); }
-
 void set_time_base(tempo_map &map, uint16_t division)
 {
     if (!is_smpte(division)) {
@@ -25,7 +19,7 @@ void set_time_base(tempo_map &map, uint16_t division)
         return;
     }
     uint32_t frames = smpte_frames(division);
-    uint32_t ticks_per_frame = division & 0xFFu;
+    uint32_t ticks_per_frame = smpte_ticks_per_frame(division);
     if (frames == drop_frame_fps) {
         map.denominator = uint64_t(ntsc_denominator) * ticks_per_frame;
         map.initial_rate = ntsc_numerator;
@@ -75,6 +69,14 @@ void build_tempo_map(tempo_map &map, uint16_t format, uint16_t division,
     for (const tempo_change &c : changes)
         map.points.push_back({0, c.tick, c.usec_per_quarter, map.per_track ? c.track : 0});
     accumulate(map.points, map.initial_rate);
+}
+
+void clear_tempo_map(tempo_map &map)
+{
+    map.points.clear();
+    map.denominator = 0;
+    map.initial_rate = default_tempo;
+    map.per_track = false;
 }
 
 uint64_t time_at(const tempo_map &map, int32_t track, uint64_t tick)

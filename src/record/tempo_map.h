@@ -13,6 +13,14 @@ constexpr uint32_t default_tempo = 500000;
 // Times and sums of times stop here rather than wrap.
 constexpr uint64_t time_max = UINT64_MAX;
 
+// The time base word of the header: ticks per quarter note, or with its top
+// bit set an SMPTE rate, whose high byte, a negative 8-bit number, is minus
+// the frames per second (0xE7 is 25, 0x80 is 128) and whose low byte is the
+// ticks per frame.
+inline bool is_smpte(uint16_t division) { return (division & 0x8000) != 0; }
+inline uint32_t smpte_frames(uint16_t division) { return 256u - (division >> 8); }
+inline uint32_t smpte_ticks_per_frame(uint16_t division) { return division & 0xFFu; }
+
 // A Set Tempo event as the record keeps it.
 struct tempo_change {
     uint64_t tick;                // from the start of its track
@@ -49,6 +57,9 @@ struct tempo_map {
 // std::bad_alloc.
 void build_tempo_map(tempo_map &map, uint16_t format, uint16_t division,
                      const std::vector<tempo_change> &changes);
+
+// A map without times, for a file whose header was not accepted.
+void clear_tempo_map(tempo_map &map);
 
 inline bool has_times(const tempo_map &map) { return map.denominator != 0; }
 

@@ -38,7 +38,8 @@ rapidjson::Document parse_line(const std::string &line)
 
 rapidjson::Document record_of(const record_sink &s, const char *time = " 0:01")
 {
-    return parse_line(feed::record_line(feed::summary("songs/jig.mid", 1234, true, nullptr, time), s));
+    record_summary sum = feed::summary("songs/jig.mid", 1234, true, nullptr, time);
+    return parse_line(feed::record_line(sum, s));
 }
 
 names member_names(const Value &v)
@@ -529,6 +530,22 @@ TEST(RecordWriter, ResetForTheNextFile)
     EXPECT_EQ(text_of(e["drums"][0]["kit"]), "Standard Drum Set");
 }
 
+// A new sink holds what a reset one holds.
+TEST(RecordWriter, NewSinkIsEmpty)
+{
+    record_sink made;
+    fresh_sink reset;
+    feed_rich_file(reset.sink);
+    reset_record_sink(reset.sink);
+    const record_summary sum = feed::summary("a.mid", 1, false, "** can't open file", "0:00");
+    rapidjson::Document d = parse_line(feed::record_line(sum, made));
+    ASSERT_TRUE(d.IsObject());
+    EXPECT_TRUE(d["format"].IsNull());
+    EXPECT_TRUE(d["name"].IsNull());
+    EXPECT_EQ(d["drums"].Size(), 0u);
+    EXPECT_EQ(feed::record_line(sum, made), feed::record_line(sum, reset.sink));
+}
+
 // Records are appended to what the buffer holds, one line each.
 TEST(RecordWriter, AppendsOneLinePerRecord)
 {
@@ -551,6 +568,27 @@ TEST(RecordWriter, AppendsOneLinePerRecord)
     EXPECT_EQ(one["format"].GetInt(), 0);
     EXPECT_EQ(text_of(two["path"]), "two.mid");
     EXPECT_TRUE(two["format"].IsNull());
+}
+
+// The output grows wherever it happens to run out of room: behind text of
+// any length, in strings that hold room or none.
+TEST(RecordWriter, GrowsFromAnyStart)
+{
+    fresh_sink f;
+    feed_rich_file(f.sink);
+    const record_summary sum = feed::summary("a.mid", 1, true, nullptr, "0:00");
+    const std::string alone = feed::record_line(sum, f.sink);
+    for (size_t before = 0; before < 2 * alone.size(); before += 7) {
+        for (bool room : {false, true}) {
+            record_output out;
+            if (room) out.text.reserve(before + 3);
+            out.text.assign(before, 'x');
+            ASSERT_TRUE(write_record(sum, f.sink, out));
+            EXPECT_EQ(out.text.size(), before + alone.size());
+            EXPECT_EQ(out.text.compare(0, before, std::string(before, 'x')), 0) << before;
+            EXPECT_EQ(out.text.compare(before, std::string::npos, alone), 0) << before;
+        }
+    }
 }
 
 // Counts and times that pass 2^32 are written whole.

@@ -96,6 +96,20 @@ TEST(TempoMap, Times)
     }
 }
 
+// Many tracks set the tempo at one tick, after a later tick of the first
+// track: the sort must keep file order, and the last one holds.
+TEST(TempoMap, ManyTempoChangesAtOneTick)
+{
+    std::vector<tempo_change> tempos = {{1920, 0, 1000000}};
+    for (int32_t t = 1; t <= 40; ++t) tempos.push_back({480, t, uint32_t(10000 * t)});
+    tempo_map map;
+    build_tempo_map(map, 1, 480, tempos);
+    // 480 ticks at 500000, then 480 at track 40's 400000
+    EXPECT_EQ(time_at(map, 0, 960), 900000u);
+    // then to tick 1920 at 400000, then 480 at 1000000
+    EXPECT_EQ(file_duration(map, {{0, 2400}}), 2700000u);
+}
+
 // A time base of zero gives no times at all.
 TEST(TempoMap, ZeroTimeBase)
 {
@@ -118,6 +132,9 @@ TEST(TempoMap, RebuiltForTheNextFile)
     EXPECT_EQ(time_at(map, 0, 960), 750000u);   // one map for all tracks again
     build_tempo_map(map, 1, 480, {});
     EXPECT_EQ(time_at(map, 0, 960), 1000000u);  // the tempo of the file before is gone
+    clear_tempo_map(map);
+    EXPECT_FALSE(has_times(map));               // a file without a header
+    EXPECT_EQ(file_duration(map, {{0, 960}}), 0u);
 }
 
 } // namespace

@@ -76,8 +76,8 @@ def resolve(schema, root):
         if not ref.startswith("#/"):
             raise ValueError("only local references: " + ref)
         schema = root
-        for part in ref[2:].split("/"):
-            schema = schema[part]
+        for name in ref[2:].split("/"):
+            schema = schema[name]
     return schema
 
 
