@@ -11,6 +11,7 @@
 #include <io.h>
 #define quivern_isatty _isatty
 #else
+#include <signal.h>
 #include <fcntl.h>
 #include <unistd.h>
 #define quivern_isatty isatty
@@ -40,8 +41,14 @@ void init_output(output_setup &setup)
 {
     fill_closed_descriptors();
 #if defined(SIGPIPE)
-    // A reader that closes the pipe early ends the run, as for any filter.
+    // A reader that closes the pipe early ends the run, as for any filter,
+    // whatever the parent left: an ignored or a blocked SIGPIPE would turn
+    // it into a write error. Threads started later inherit the mask.
     std::signal(SIGPIPE, SIG_DFL);
+    sigset_t pipe_signal;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    pthread_sigmask(SIG_UNBLOCK, &pipe_signal, nullptr);
 #endif
     setup.terminal = quivern_isatty(1) != 0;
     setup.error_terminal = quivern_isatty(2) != 0;

@@ -65,9 +65,20 @@ TEST(OutputRules, AReaderThatLeavesEarlyEndsTheRunBySigpipe)
 {
     temp_dir dir;
     dir.write("A.MID", good);
-    run_result r = run_in(dir, {"A.MID"}, stdout_kind::early_close);
-    EXPECT_EQ(r.signal, SIGPIPE);
-    EXPECT_EQ(r.err, banner);
+    // Whether the parent left SIGPIPE ignored or blocked, the run ends by it,
+    // silently, as any filter's does.
+    for (auto how : {run_options::sigpipe_default, run_options::sigpipe_ignored,
+                     run_options::sigpipe_blocked}) {
+        run_options opts;
+        opts.cwd = dir.path();
+        opts.out = stdout_kind::early_close;
+        opts.sigpipe = how;
+        for (const char *jobs : {"--jobs=1", "--jobs=4"}) {
+            run_result r = run_quivern({jobs, "A.MID", "A.MID", "A.MID"}, opts);
+            EXPECT_EQ(r.signal, SIGPIPE) << "SIGPIPE handling " << how << ", " << jobs;
+            EXPECT_EQ(r.err, banner) << "SIGPIPE handling " << how << ", " << jobs;
+        }
+    }
 }
 
 } // namespace

@@ -105,7 +105,12 @@ started_run start_program(const std::string &binary, const std::vector<std::stri
         if (child_out >= 0) dup2(child_out, 1); else close(1);
         dup2(err_pipe[1], 2);
         for (int fd = 3; fd < 256; ++fd) close(fd);
-        signal(SIGPIPE, SIG_DFL);
+        signal(SIGPIPE, opts.sigpipe == run_options::sigpipe_ignored ? SIG_IGN : SIG_DFL);
+        sigset_t pipe_signal;
+        sigemptyset(&pipe_signal);
+        sigaddset(&pipe_signal, SIGPIPE);
+        sigprocmask(opts.sigpipe == run_options::sigpipe_blocked ? SIG_BLOCK : SIG_UNBLOCK,
+                    &pipe_signal, nullptr);
         if (!opts.cwd.empty() && chdir(opts.cwd.c_str()) != 0) _exit(126);
         execv(binary.c_str(), argv.data());
         _exit(127);

@@ -23,6 +23,9 @@ struct run_result {
 struct run_options {
     std::string cwd;       // empty: the test's own directory
     stdout_kind out = stdout_kind::pipe;
+    // How the program finds SIGPIPE: as a parent may leave it, ignored or
+    // blocked, or with its default action.
+    enum { sigpipe_default, sigpipe_ignored, sigpipe_blocked } sigpipe = sigpipe_default;
 };
 
 run_result run_program(const std::string &binary, const std::vector<std::string> &args,
