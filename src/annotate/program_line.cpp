@@ -13,12 +13,6 @@ const int channel_label_length = 24;
 
 } // namespace
 
-const char *program_name(uint8_t channel, uint8_t program)
-{
-    if (channel == smf::drum_channel) return drum_kit_names[drum_kit_for_program(program)];
-    return instrument_names[program & 0x7F];
-}
-
 void append_program_line(listing_sink &sink, const smf::program_event &e)
 {
     // Head, label and the longest name always fit a single line.

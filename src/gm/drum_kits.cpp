@@ -24,6 +24,12 @@ int drum_kit_for_program(uint8_t program)
     return unknown_drum_kit;
 }
 
+const char *program_name(uint8_t channel, uint8_t program)
+{
+    if (channel == 10) return drum_kit_names[drum_kit_for_program(program)];
+    return instrument_names[program & 0x7F];
+}
+
 void clear_drum_usage(drum_usage_record &usage)
 {
     std::memset(usage.struck, 0, sizeof usage.struck);

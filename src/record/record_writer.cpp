@@ -148,46 +148,44 @@ void write_channels(json_writer &w, uint16_t channels)
     w.EndArray();
 }
 
-void write_texts(json_writer &w, std::string &scratch, const record_sink &sink,
-                 const tempo_map &map)
+// An array of events, each an object that begins with its place in time:
+// write_rest writes the members after it.
+template <size_t N, class Event, class Rest>
+void write_events(json_writer &w, const char (&name)[N], const std::vector<Event> &events,
+                  const tempo_map &map, Rest write_rest)
 {
-    key(w, "texts");
+    key(w, name);
     w.StartArray();
-    for (const record_text &t : sink.texts) {
+    for (const Event &e : events) {
         w.StartObject();
-        write_place(w, map, t.track, t.tick);
-        key(w, "type");
-        w.Uint(t.type);
-        key(w, "text");
-        write_text(w, scratch, sink.text_bytes.data() + t.offset, t.len);
+        write_place(w, map, e.track, e.tick);
+        write_rest(e);
         w.EndObject();
     }
     w.EndArray();
 }
 
-// As the -i line names it: the instrument, or on channel 10 the drum kit.
-const char *program_name(const record_program &p)
+void write_texts(json_writer &w, std::string &scratch, const record_sink &sink,
+                 const tempo_map &map)
 {
-    if (p.channel == smf::drum_channel) return drum_kit_names[drum_kit_for_program(p.program)];
-    return instrument_names[p.program];
+    write_events(w, "texts", sink.texts, map, [&](const record_text &t) {
+        key(w, "type");
+        w.Uint(t.type);
+        key(w, "text");
+        write_text(w, scratch, sink.text_bytes.data() + t.offset, t.len);
+    });
 }
 
 void write_programs(json_writer &w, const record_sink &sink, const tempo_map &map)
 {
-    key(w, "programs");
-    w.StartArray();
-    for (const record_program &p : sink.programs) {
-        w.StartObject();
-        write_place(w, map, p.track, p.tick);
+    write_events(w, "programs", sink.programs, map, [&](const record_program &p) {
         key(w, "channel");
         w.Uint(p.channel);
         key(w, "program");
         w.Uint(p.program);
         key(w, "name");
-        write_name(w, program_name(p));
-        w.EndObject();
-    }
-    w.EndArray();
+        write_name(w, program_name(p.channel, p.program));
+    });
 }
 
 bool kit_used(const drum_usage_record &drums, int kit)
