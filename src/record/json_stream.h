@@ -23,12 +23,13 @@ struct json_line_stream {
     char *next;        // where the next byte goes
     char *end;         // the end of the room made so far
 
+    // The room is made as the record grows, from where the string ends: a
+    // string that kept a large capacity from an earlier record costs no
+    // more for a small one.
     explicit json_line_stream(std::string &s) : out(&s), next(nullptr), end(nullptr)
     {
-        size_t used = s.size();
-        s.resize(s.capacity());
-        next = &s[0] + used;
-        end = &s[0] + s.size();
+        next = &s[0] + s.size();
+        end = next;
     }
     void Put(char c)
     {
@@ -40,7 +41,7 @@ struct json_line_stream {
     void grow(size_t count)
     {
         size_t used = static_cast<size_t>(next - out->data());
-        size_t size = out->size();
+        size_t size = out->size() < 256 ? 256 : out->size();
         out->resize(used + count > 2 * size ? used + count : 2 * size);
         next = &(*out)[0] + used;
         end = &(*out)[0] + out->size();

@@ -29,18 +29,6 @@ void write_text(json_writer &w, std::string &scratch, const void *data, size_t l
 // The program's own names, plain ASCII.
 void write_name(json_writer &w, const char *name) { w.String(name, SizeType(std::strlen(name))); }
 
-// Where an event stands: its track, its tick, and its time by the map.
-void write_place(json_writer &w, const tempo_map &map, int32_t track, uint64_t tick)
-{
-    key(w, "track");
-    w.Int(track);
-    key(w, "tick");
-    w.Uint64(tick);
-    key(w, "time_us");
-    if (has_times(map)) w.Uint64(time_at(map, track, tick));
-    else w.Null();
-}
-
 void prepare_map(tempo_map &map, const record_sink &sink)
 {
     if (sink.header_accepted)
@@ -148,43 +136,83 @@ void write_channels(json_writer &w, uint16_t channels)
     w.EndArray();
 }
 
-// An array of events, each an object that begins with its place in time:
-// write_rest writes the members after it.
-template <size_t N, class Event, class Rest>
-void write_events(json_writer &w, const char (&name)[N], const std::vector<Event> &events,
-                  const tempo_map &map, Rest write_rest)
+// The arrays of events are most of a large record, so their objects are
+// composed as text and handed to the writer whole (RawValue): the member
+// names are the program's own, the numbers are written by the library's
+// own conversion, and every string is still escaped by the library, by a
+// writer of its own.
+template <size_t N> void put(std::string &out, const char (&text)[N]) { out.append(text, N - 1); }
+
+void put_number(std::string &out, uint64_t value)
 {
-    key(w, name);
-    w.StartArray();
-    for (const Event &e : events) {
-        w.StartObject();
-        write_place(w, map, e.track, e.tick);
-        write_rest(e);
-        w.EndObject();
-    }
-    w.EndArray();
+    char digits[24];
+    char *end = rapidjson::internal::u64toa(value, digits);
+    out.append(digits, static_cast<size_t>(end - digits));
 }
 
-void write_texts(json_writer &w, std::string &scratch, const record_sink &sink,
-                 const tempo_map &map)
+void put_string(std::string &out, std::string &scratch, const void *data, size_t len)
 {
-    write_events(w, "texts", sink.texts, map, [&](const record_text &t) {
-        key(w, "type");
-        w.Uint(t.type);
-        key(w, "text");
-        write_text(w, scratch, sink.text_bytes.data() + t.offset, t.len);
+    scratch.clear();
+    append_utf8_text(scratch, static_cast<const unsigned char *>(data), len);
+    json_line_stream stream(out);
+    json_stack_allocator levels;
+    json_writer w(stream, &levels);
+    w.String(scratch.data(), SizeType(scratch.size()));
+    stream.finish();
+}
+
+// Where an event stands: its track, its tick, and its time by the map.
+void put_place(std::string &out, const tempo_map &map, int32_t track, uint64_t tick)
+{
+    put(out, "{\"track\":");
+    put_number(out, static_cast<uint32_t>(track));   // tracks count from 0
+    put(out, ",\"tick\":");
+    put_number(out, tick);
+    put(out, ",\"time_us\":");
+    if (has_times(map))
+        put_number(out, time_at(map, track, tick));
+    else
+        put(out, "null");
+}
+
+template <size_t N, class Event, class Rest>
+void write_events(json_writer &w, const char (&name)[N], const std::vector<Event> &events,
+                  record_output &out, Rest put_rest)
+{
+    std::string &a = out.events;
+    a.clear();
+    a += '[';
+    for (const Event &e : events) {
+        if (a.size() > 1) a += ',';
+        put_place(a, out.map, e.track, e.tick);
+        put_rest(e);
+        a += '}';
+    }
+    a += ']';
+    key(w, name);
+    w.RawValue(a.data(), a.size(), rapidjson::kArrayType);
+}
+
+void write_texts(json_writer &w, const record_sink &sink, record_output &out)
+{
+    write_events(w, "texts", sink.texts, out, [&](const record_text &t) {
+        put(out.events, ",\"type\":");
+        put_number(out.events, t.type);
+        put(out.events, ",\"text\":");
+        put_string(out.events, out.scratch, sink.text_bytes.data() + t.offset, t.len);
     });
 }
 
-void write_programs(json_writer &w, const record_sink &sink, const tempo_map &map)
+void write_programs(json_writer &w, const record_sink &sink, record_output &out)
 {
-    write_events(w, "programs", sink.programs, map, [&](const record_program &p) {
-        key(w, "channel");
-        w.Uint(p.channel);
-        key(w, "program");
-        w.Uint(p.program);
-        key(w, "name");
-        write_name(w, program_name(p.channel, p.program));
+    write_events(w, "programs", sink.programs, out, [&](const record_program &p) {
+        put(out.events, ",\"channel\":");
+        put_number(out.events, p.channel);
+        put(out.events, ",\"program\":");
+        put_number(out.events, p.program);
+        put(out.events, ",\"name\":");
+        const char *name = program_name(p.channel, p.program);
+        put_string(out.events, out.scratch, name, std::strlen(name));
     });
 }
 
@@ -232,8 +260,8 @@ void write_members(json_writer &w, const record_summary &s, const record_sink &s
     write_times(w, out.scratch, s, sink, out.map);
     write_music(w, out.scratch, sink);
     write_channels(w, sink.channels);
-    write_texts(w, out.scratch, sink, out.map);
-    write_programs(w, sink, out.map);
+    write_texts(w, sink, out);
+    write_programs(w, sink, out);
     write_drums(w, sink.drums);
 }
 

@@ -94,7 +94,11 @@ uint64_t time_at(const tempo_map &map, int32_t track, uint64_t tick)
         from = (after - 1)->tick;
         rate = (after - 1)->rate;
     }
-    return saturate((elapsed + uint128(tick - from) * rate) / map.denominator);
+    uint128 scaled = elapsed + uint128(tick - from) * rate;
+    // Nearly every time fits 64 bits before the division, which then costs
+    // far less than a 128-bit one.
+    if ((scaled >> 64) == 0) return uint64_t(scaled) / map.denominator;
+    return saturate(scaled / map.denominator);
 }
 
 uint64_t file_duration(const tempo_map &map, const std::vector<track_length> &tracks)

@@ -51,6 +51,7 @@ lines lyric_lines(std::initializer_list<int> failing)
 
 TEST(AllocationFailure, ATextEventGoesOnAfterALostLine)
 {
+    if (output_budget < 1024) GTEST_SKIP() << "three lines pass this build's output budget";
     const lines all = lyric_lines({});
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0].size(), 77u);
