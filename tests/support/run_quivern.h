@@ -2,6 +2,7 @@
 #ifndef QUIVERN_TESTS_RUN_QUIVERN_H
 #define QUIVERN_TESTS_RUN_QUIVERN_H
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct run_result {
 struct run_options {
     std::string cwd;       // empty: the test's own directory
     stdout_kind out = stdout_kind::pipe;
+    // The bytes standard input holds, through a pipe that ends after them;
+    // none: standard input is /dev/null.
+    std::optional<std::string> in;
 };
 
 run_result run_program(const std::string &binary, const std::vector<std::string> &args,
