@@ -37,7 +37,7 @@ if(QUIVERN_WINE_EXE AND NOT WIN32)
   # /dev/full, a closed descriptor 1 and SIGPIPE (the Windows rule for a
   # closed pipe is a Windows case), and suites that hold the program while
   # it runs, change files under it or drive it through a terminal.
-  set(QUIVERN_WINE_SUITES CommandLine Listing DirectorySearch DrumReport
+  set(QUIVERN_WINE_SUITES CommandLine Listing DirectorySearch Collections DrumReport
       ProgramChange TextEvents WindowsSearch WindowsOutput)
   # Cases of those suites that test what only a POSIX system has, or its
   # own rules, with the reason each cannot apply to Windows:
@@ -49,7 +49,27 @@ if(QUIVERN_WINE_EXE AND NOT WIN32)
       # FIFOs and symbolic links, made with mkfifo and symlink
       DirectorySearch.SubdirectoriesAndWhatIsNeverOpened
       # pseudo-terminals: a Windows console is no pty
-      TextEvents.ControlBytesOnATerminal)
+      TextEvents.ControlBytesOnATerminal
+      # an argument that is no UTF-8: the Windows command line is UTF-16
+      CommandLine.AnUnknownByteThatIsNoUtf8
+      # walks whose files come in byte order and whose subdirectories are
+      # joined with '/', folders hidden by a leading dot, case that counts:
+      # the Windows cases test that system's walk and case rules instead
+      Collections.RecursiveWalkInDepthFirstOrder
+      Collections.IgnoreCase
+      # symbolic links, FIFOs, folders locked by their permissions, names
+      # holding '?' or '*' (no Windows name can), /dev/full, a pty
+      Collections.RecursiveWalkLeavesOutLinksAndWhatIsNoFile
+      Collections.RecursiveWalkOverAnUnreadableFolder
+      Collections.Files0FromTakesNamesLiterally
+      Collections.AWriteErrorWinsOverOtherErrors
+      Collections.HeadingsOnATerminal
+      # file names that are no UTF-8: Windows names are UTF-16
+      Collections.DisplayColumnsOfBytesThatAreNoUtf8
+      # a path longer than PATH_MAX, made and opened with openat
+      Collections.PathsLongerThanPathMax
+      # the program's own wildcard matcher: on Windows the system matches
+      Collections.PatternsOfManyStars)
   list(TRANSFORM QUIVERN_WINE_SUITES APPEND ".*")
   list(JOIN QUIVERN_WINE_SUITES ":" QUIVERN_WINE_FILTER)
   list(JOIN QUIVERN_POSIX_ONLY ":" QUIVERN_POSIX_ONLY_FILTER)

@@ -44,8 +44,6 @@ TEST(CommandLine, UsageErrors)
          usage_after("unknown option '-'"), 1},
         {"an unknown letter is named whole in UTF-8", {{"A.MID", good}}, {"-t\xc3\xa9", "A.MID"},
          "", usage_after("unknown option '\xc3\xa9'"), 1},
-        {"a byte that is no UTF-8 is named alone", {{"A.MID", good}}, {"-\xe9t", "A.MID"}, "",
-         usage_after("unknown option '\xe9'"), 1},
         {"an unknown long option", {{"A.MID", good}}, {"--colour", "A.MID"}, "",
          usage_after("unknown option '--colour'"), 1},
         {"three dashes", {{"A.MID", good}}, {"---", "A.MID"}, "",
@@ -72,6 +70,14 @@ TEST(CommandLine, UsageErrors)
          {"--bad", "-x", "A.MID"}, "", usage_after("unknown option '--bad'"), 1},
     };
     for (const e2e_case &c : cases) expect_case(c);
+}
+
+// An argument holds bytes only where the system passes bytes: a byte that
+// is no UTF-8 cannot be given on a system whose command line is UTF-16.
+TEST(CommandLine, AnUnknownByteThatIsNoUtf8)
+{
+    expect_case({"a byte that is no UTF-8 is named alone", {{"A.MID", good}}, {"-\xe9t", "A.MID"},
+                 "", usage_after("unknown option '\xe9'"), 1});
 }
 
 // --help and --version win over every other option argument, before the

@@ -124,15 +124,16 @@ TEST(Faults, PermissionsThatForbidReading)
     run_options opts;
     opts.cwd = dir.path();
     // A file that cannot be read is listed; a directory that cannot be
-    // searched yields nothing, by pattern or by literal name.
+    // searched yields nothing, by pattern or by literal name, and says why.
     run_result r = run_quivern({"-h", "*.MID", "shut/*", "shut/IN.MID", "A.MID"}, opts);
     const size_t size = plain.size();
     EXPECT_EQ(visible(r.out),
               visible(line("A        MID", size, "0  1  0:01 Plain") +
                       line("LOCKED   MID", size, "-  0  0:00 ** can't open file") +
                       line("A        MID", size, "0  1  0:01 Plain")));
-    EXPECT_EQ(r.err, banner);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, std::string(banner) + "quivern: shut/*: Permission denied\n"
+                                           "quivern: shut/IN.MID: Permission denied\n");
+    EXPECT_EQ(r.status, 1);
 }
 
 // Output far larger than the buffer fails in the middle of the run, not

@@ -1,9 +1,9 @@
 // Text meta events: the name column, the selected text lines and their
 // wrapping, line heads, and the lines of files whose scan fails.
 #include "support/e2e.h"
+#include "support/fixtures.h"
 #include "support/midi_builder.h"
 
-#include <cstdio>
 #include <map>
 
 namespace {
@@ -14,16 +14,7 @@ using namespace midi;
 std::string listed(const bytes &file, char format, int tracks, const char *time,
                    const std::string &midi_name, const char *shown = "A        MID")
 {
-    unsigned n = unsigned(file.size());   // fixtures stay below 1,000,000
-    char size[32];
-    if (n < 1000)
-        std::snprintf(size, sizeof size, "%7u", n);
-    else
-        std::snprintf(size, sizeof size, "%3u,%03u", n / 1000, n % 1000);
-    char head[128];
-    std::snprintf(head, sizeof head, "%-14s            %s %c %2d %s ", shown, size, format,
-                  tracks, time);
-    return head + midi_name + "\n";
+    return listing_line(shown, file, format, tracks, time, midi_name);
 }
 
 // n data bytes that show where a line was broken: a to z, over and over.

@@ -3,6 +3,7 @@
 // system takes in one call.
 #include "platform/dir_search.h"
 #include "platform/search_walk.h"
+#include "support/long_chain.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -109,46 +110,11 @@ TEST(DirSearchWalk, OpeningWhatItReturns)
     close_input(h);
 }
 
-// A chain of directories whose joined path is longer than PATH_MAX, made
-// and removed one component at a time, with a file at its bottom.
-struct long_chain {
-    std::string path;   // from the root, without a last '/'
-    std::vector<int> fds;
-    std::vector<std::string> names;
-
-    explicit long_chain(const std::string &root)
-    {
-        int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY);
-        for (int i = 0; path.size() <= PATH_MAX + 200; ++i) {
-            std::string name = std::string(200, 'd') + std::to_string(i);
-            if (mkdirat(fd, name.c_str(), 0755) != 0) break;
-            fds.push_back(fd);
-            names.push_back(name);
-            fd = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
-            path += (path.empty() ? "" : "/") + name;
-        }
-        fds.push_back(fd);
-        int file = openat(fd, "deep.mid", O_WRONLY | O_CREAT, 0644);
-        if (file < 0 || write(file, "deep", 4) != 4) ADD_FAILURE() << "deep.mid";
-        close(file);
-    }
-
-    ~long_chain()
-    {
-        unlinkat(fds.back(), "deep.mid", 0);
-        for (size_t i = names.size(); i-- > 0;) {
-            close(fds[i + 1]);
-            unlinkat(fds[i], names[i].c_str(), AT_REMOVEDIR);
-        }
-        close(fds[0]);
-    }
-};
-
 TEST(DirSearchWalk, PathsLongerThanPathMax)
 {
     temp_dir dir;
     const std::string root = dir.path() + "/";
-    long_chain chain(dir.path());
+    long_chain chain(dir.path(), "deep");
     ASSERT_GT(chain.path.size(), size_t(PATH_MAX));
     // The joined path is too long for the system in one call.
     std::string joined = root + chain.path + "/deep.mid";

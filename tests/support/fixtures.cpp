@@ -1,5 +1,6 @@
 #include "support/fixtures.h"
 
+#include <cstdio>
 #include <stdexcept>
 #include <vector>
 
@@ -22,6 +23,21 @@ bytes sized_smf(size_t size, int format, int division, std::initializer_list<byt
         }
     }
     throw std::runtime_error("size cannot be reached");
+}
+
+std::string listing_line(const std::string &shown, const bytes &file, char format, int tracks,
+                         const char *time, const std::string &midi_name)
+{
+    unsigned n = unsigned(file.size());
+    char size[32];
+    if (n < 1000)
+        std::snprintf(size, sizeof size, "%7u", n);
+    else
+        std::snprintf(size, sizeof size, "%3u,%03u", n / 1000, n % 1000);
+    char head[128];
+    std::snprintf(head, sizeof head, "%-14s            %s %c %2d %s ", shown.c_str(), size,
+                  format, tracks, time);
+    return head + midi_name + "\n";
 }
 
 const bytes one_second_file = smf(0, 500, {end_of_track(1000)});

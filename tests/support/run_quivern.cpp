@@ -83,6 +83,27 @@ void collect(int out_fd, int err_fd, pid_t pid, run_result &r, int &wstatus)
     if (!exited) waitpid(pid, &wstatus, 0);
 }
 
+// The read end of a pipe that already holds all of data and whose write
+// end is closed, so the child reads data and then the end of the input
+// without the parent feeding it while it collects the output.
+int open_stdin(const std::string &data)
+{
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("pipe");
+#ifdef F_SETPIPE_SZ
+    if (data.size() > 4096) fcntl(fds[1], F_SETPIPE_SZ, int(data.size()));
+#endif
+    // Writing more than the pipe holds would wait for a reader forever.
+    fcntl(fds[1], F_SETFL, O_NONBLOCK);
+    ssize_t n = data.empty() ? 0 : write(fds[1], data.data(), data.size());
+    close(fds[1]);
+    if (n != ssize_t(data.size())) {
+        close(fds[0]);
+        throw std::runtime_error("standard input larger than a pipe holds");
+    }
+    return fds[0];
+}
+
 } // namespace
 
 started_run start_program(const std::string &binary, const std::vector<std::string> &args,
@@ -96,12 +117,12 @@ started_run start_program(const std::string &binary, const std::vector<std::stri
     argv.push_back(const_cast<char *>(binary.c_str()));
     for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
+    int child_in = opts.in ? open_stdin(*opts.in) : open("/dev/null", O_RDONLY);
 
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork");
     if (pid == 0) {
-        int in = open("/dev/null", O_RDONLY);
-        dup2(in, 0);
+        dup2(child_in, 0);
         if (child_out >= 0) dup2(child_out, 1); else close(1);
         dup2(err_pipe[1], 2);
         for (int fd = 3; fd < 256; ++fd) close(fd);
@@ -116,6 +137,7 @@ started_run start_program(const std::string &binary, const std::vector<std::stri
         _exit(127);
     }
     if (child_out >= 0) close(child_out);
+    close(child_in);
     close(err_pipe[1]);
     started_run run;
     run.pid = pid;

@@ -2,6 +2,7 @@
 #ifndef QUIVERN_TESTS_RUN_QUIVERN_H
 #define QUIVERN_TESTS_RUN_QUIVERN_H
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct run_options {
     // How the program finds SIGPIPE: as a parent may leave it, ignored or
     // blocked, or with its default action.
     enum { sigpipe_default, sigpipe_ignored, sigpipe_blocked } sigpipe = sigpipe_default;
+    // The bytes standard input holds, through a pipe that ends after them;
+    // none: standard input is /dev/null.
+    std::optional<std::string> in;
 };
 
 run_result run_program(const std::string &binary, const std::vector<std::string> &args,
