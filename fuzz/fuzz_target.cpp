@@ -18,7 +18,7 @@
 #include "catalogue/options.h"
 #include "output/output.h"
 
-#include <rapidjson/document.h>
+#include "record/json_document.h"
 
 #include <cstdint>
 #include <cstdio>
