@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -55,6 +56,13 @@ inline void PutReserve(json_line_stream &s, size_t count)
 }
 
 inline void PutUnsafe(json_line_stream &s, char c) { *s.next++ = c; }
+
+inline void put_bytes(json_line_stream &s, const char *data, size_t len)
+{
+    PutReserve(s, len);
+    std::memcpy(s.next, data, len);
+    s.next += len;
+}
 
 struct json_stack_allocator {
     static const bool kNeedFree = true;

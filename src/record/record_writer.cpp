@@ -141,78 +141,97 @@ void write_channels(json_writer &w, uint16_t channels)
 // names are the program's own, the numbers are written by the library's
 // own conversion, and every string is still escaped by the library, by a
 // writer of its own.
-template <size_t N> void put(std::string &out, const char (&text)[N]) { out.append(text, N - 1); }
+// The record's stream, and a writer of its own for each string of an
+// array of events.
+struct event_text {
+    json_line_stream &stream;
+    json_stack_allocator levels;
+    json_writer strings;
+    std::string &scratch;
+    event_text(json_line_stream &s, std::string &utf8)
+        : stream(s), strings(s, &levels), scratch(utf8)
+    {
+    }
+};
 
-void put_number(std::string &out, uint64_t value)
+template <size_t N> void put(event_text &t, const char (&text)[N])
+{
+    put_bytes(t.stream, text, N - 1);
+}
+
+void put_number(event_text &t, uint64_t value)
 {
     char digits[24];
     char *end = rapidjson::internal::u64toa(value, digits);
-    out.append(digits, static_cast<size_t>(end - digits));
+    put_bytes(t.stream, digits, static_cast<size_t>(end - digits));
 }
 
-void put_string(std::string &out, std::string &scratch, const void *data, size_t len)
+void put_string(event_text &t, const void *data, size_t len)
 {
-    scratch.clear();
-    append_utf8_text(scratch, static_cast<const unsigned char *>(data), len);
-    json_line_stream stream(out);
-    json_stack_allocator levels;
-    json_writer w(stream, &levels);
-    w.String(scratch.data(), SizeType(scratch.size()));
-    stream.finish();
+    t.scratch.clear();
+    append_utf8_text(t.scratch, static_cast<const unsigned char *>(data), len);
+    t.strings.Reset(t.stream);
+    t.strings.String(t.scratch.data(), SizeType(t.scratch.size()));
 }
 
 // Where an event stands: its track, its tick, and its time by the map.
-void put_place(std::string &out, const tempo_map &map, int32_t track, uint64_t tick)
+void put_place(event_text &t, const tempo_map &map, int32_t track, uint64_t tick)
 {
-    put(out, "{\"track\":");
-    put_number(out, static_cast<uint32_t>(track));   // tracks count from 0
-    put(out, ",\"tick\":");
-    put_number(out, tick);
-    put(out, ",\"time_us\":");
+    put(t, "{\"track\":");
+    put_number(t, static_cast<uint32_t>(track));   // tracks count from 0
+    put(t, ",\"tick\":");
+    put_number(t, tick);
+    put(t, ",\"time_us\":");
     if (has_times(map))
-        put_number(out, time_at(map, track, tick));
+        put_number(t, time_at(map, track, tick));
     else
-        put(out, "null");
+        put(t, "null");
 }
 
+// The writer is handed the array's opening bracket as a raw value, which
+// it puts after the member's name; it writes to the stream as it goes, so
+// the rest of the array, written to the same stream, follows it, and the
+// writer's next member begins after the closing bracket.
 template <size_t N, class Event, class Rest>
-void write_events(json_writer &w, const char (&name)[N], const std::vector<Event> &events,
-                  record_output &out, Rest put_rest)
+void write_events(json_writer &w, json_line_stream &stream, const char (&name)[N],
+                  const std::vector<Event> &events, record_output &out, Rest put_rest)
 {
-    std::string &a = out.events;
-    a.clear();
-    a += '[';
-    for (const Event &e : events) {
-        if (a.size() > 1) a += ',';
-        put_place(a, out.map, e.track, e.tick);
-        put_rest(e);
-        a += '}';
-    }
-    a += ']';
     key(w, name);
-    w.RawValue(a.data(), a.size(), rapidjson::kArrayType);
+    w.RawValue("[", 1, rapidjson::kArrayType);
+    event_text t(stream, out.scratch);
+    bool first = true;
+    for (const Event &e : events) {
+        if (!first) put(t, ",");
+        first = false;
+        put_place(t, out.map, e.track, e.tick);
+        put_rest(t, e);
+        put(t, "}");
+    }
+    put(t, "]");
 }
 
-void write_texts(json_writer &w, const record_sink &sink, record_output &out)
+void write_texts(json_writer &w, json_line_stream &stream, const record_sink &sink,
+                 record_output &out)
 {
-    write_events(w, "texts", sink.texts, out, [&](const record_text &t) {
-        put(out.events, ",\"type\":");
-        put_number(out.events, t.type);
-        put(out.events, ",\"text\":");
-        put_string(out.events, out.scratch, sink.text_bytes.data() + t.offset, t.len);
+    write_events(w, stream, "texts", sink.texts, out, [&](event_text &t, const record_text &e) {
+        put(t, ",\"type\":");
+        put_number(t, e.type);
+        put(t, ",\"text\":");
+        put_string(t, sink.text_bytes.data() + e.offset, e.len);
     });
 }
 
-void write_programs(json_writer &w, const record_sink &sink, record_output &out)
+void write_programs(json_writer &w, json_line_stream &stream, const record_sink &sink,
+                    record_output &out)
 {
-    write_events(w, "programs", sink.programs, out, [&](const record_program &p) {
-        put(out.events, ",\"channel\":");
-        put_number(out.events, p.channel);
-        put(out.events, ",\"program\":");
-        put_number(out.events, p.program);
-        put(out.events, ",\"name\":");
+    write_events(w, stream, "programs", sink.programs, out, [&](event_text &t, const record_program &p) {
+        put(t, ",\"channel\":");
+        put_number(t, p.channel);
+        put(t, ",\"program\":");
+        put_number(t, p.program);
+        put(t, ",\"name\":");
         const char *name = program_name(p.channel, p.program);
-        put_string(out.events, out.scratch, name, std::strlen(name));
+        put_string(t, name, std::strlen(name));
     });
 }
 
@@ -252,16 +271,16 @@ void write_drums(json_writer &w, const drum_usage_record &drums)
     w.EndArray();
 }
 
-void write_members(json_writer &w, const record_summary &s, const record_sink &sink,
-                   record_output &out)
+void write_members(json_writer &w, json_line_stream &stream, const record_summary &s,
+                   const record_sink &sink, record_output &out)
 {
     write_file(w, out.scratch, s);
     write_header(w, sink);
     write_times(w, out.scratch, s, sink, out.map);
     write_music(w, out.scratch, sink);
     write_channels(w, sink.channels);
-    write_texts(w, sink, out);
-    write_programs(w, sink, out);
+    write_texts(w, stream, sink, out);
+    write_programs(w, stream, sink, out);
     write_drums(w, sink.drums);
 }
 
@@ -276,7 +295,7 @@ bool write_record(const record_summary &summary, const record_sink &sink, record
         json_stack_allocator levels;
         json_writer w(stream, &levels);
         w.StartObject();
-        write_members(w, summary, sink, out);
+        write_members(w, stream, summary, sink, out);
         w.EndObject();
         stream.Put('\n');
         stream.finish();

@@ -23,7 +23,6 @@ struct record_summary {
 struct record_output {
     std::string text;             // the records; the caller empties it
     std::string scratch;          // a string as UTF-8, before it is escaped
-    std::string events;           // an array of events, composed before it is written
     tempo_map map;
 };
 
