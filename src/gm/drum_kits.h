@@ -12,7 +12,8 @@
 int drum_kit_for_program(uint8_t program);
 
 // The name a program change is shown with: the General MIDI instrument, or
-// on channel 10 (channels counted from 1) the drum kit the program selects.
+// on the drum channel (channels counted from 1) the drum kit the program
+// selects.
 const char *program_name(uint8_t channel, uint8_t program);
 
 // [kit][note - first_drum_note]: 1 once the note was struck under the kit.
