@@ -135,24 +135,20 @@ std::string take_output()
     return text;
 }
 
-// Every line of the listing's output after the listing line: annotation
-// lines of at most 75 characters after two blanks, or the drum report.
+// The listing's output: the listing line, then annotation lines (whose
+// text may hold any byte, a line feed too, so they are not split here),
+// then the drum report that -d asks for, ending the output.
 void check_listing_output(const std::string &text)
 {
-    size_t start = text.find('\n');
-    if (start == std::string::npos) fail("no listing line");
-    bool report = false;
-    for (size_t at = start + 1; at < text.size();) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) fail("output not ended by a line feed");
-        std::string line = text.substr(at, end - at);
-        if (line == " Drums Used (General Midi):") report = true;
-        if (!report && (line.compare(0, 2, "  ") != 0 || line.size() < 3))
-            fail("an annotation line without its two blanks");
-        if (!report && line.size() > 2 + 90) fail("an annotation line too long");
-        at = end + 1;
-    }
-    if (!report) fail("no drum report under -d");
+    if (text.find('\n') == std::string::npos) fail("no listing line");
+    size_t report = text.rfind("\n Drums Used (General Midi):\n  ");
+    if (report == std::string::npos) fail("no drum report under -d");
+    if (text.back() != '\n') fail("output not ended by a line feed");
+    size_t after_listing = text.find('\n') + 1;
+    bool annotated = text.compare(after_listing, 2, "  ") == 0;
+    bool report_next = after_listing == report + 1;
+    if (!annotated && !report_next)
+        fail("something between the listing line and the annotation lines");
 }
 
 void check_record(const std::string &text)
