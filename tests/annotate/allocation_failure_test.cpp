@@ -51,6 +51,9 @@ lines lyric_lines(std::initializer_list<int> failing)
 
 TEST(AllocationFailure, ATextEventGoesOnAfterALostLine)
 {
+    // The lines of 77 bytes must fit in memory for memory to be what loses
+    // them; past a tiny budget they go straight to the (missing) file.
+    if (output_budget < 3 * 77) GTEST_SKIP() << "an output budget too small to hold the lines";
     const lines all = lyric_lines({});
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0].size(), 77u);
