@@ -8,9 +8,9 @@
 #include "catalogue/usage.h"
 #include "output/output.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <memory>
-#include <new>
+#include <cstring>
 
 namespace {
 
@@ -38,13 +38,22 @@ int write_heading(writer_state &w, const std::string &dir)
     return error;
 }
 
+int write_message(writer_state &w, const char *subject, const char *reason, int status)
+{
+    if (status > w.status) w.status = status;
+    return report_line(subject, reason, w.settings->error_terminal);
+}
+
 int write_file(writer_state &w, file_task &task)
 {
+    if (task.out_of_memory) return write_message(w, task.path.c_str(), std::strerror(ENOMEM), 1);
     if (!task.shown) return 0;
     if (w.headings && (!w.headed || task.dir != w.last_dir)) {
         int error = write_heading(w, task.dir);
         if (error) return error;
-        w.last_dir = task.dir;
+        // The task is done with its directory: taking its storage cannot
+        // fail, as a copy could.
+        w.last_dir.swap(task.dir);
     }
     return write_out(task.out, stdout);
 }
@@ -54,8 +63,8 @@ bool write_task(writer_state &w, file_task &task)
 {
     int error;
     if (task.kind == task_kind::message) {
-        error = report_line(task.subject.c_str(), task.reason.c_str(), w.settings->error_terminal);
-        if (task.status > w.status) w.status = task.status;
+        const char *reason = task.reason ? task.reason : std::strerror(task.error);
+        error = write_message(w, task.subject, reason, task.status);
     } else {
         error = write_file(w, task);
     }
@@ -66,15 +75,15 @@ bool write_task(writer_state &w, file_task &task)
 
 int catalogue_all(const run_settings &settings, int argc, char **argv, int first)
 {
-    std::unique_ptr<task_source> source(new task_source);
-    open_task_source(*source, settings, argc, argv, first);
+    task_source source;
+    open_task_source(source, settings, argc, argv, first);
     writer_state writer;
     writer.settings = &settings;
     writer.headings = !settings.options.json && (settings.options.recursive || settings.options.files0);
     pool_settings pool;
     pool.jobs = static_cast<int>(settings.options.jobs);
     run_jobs<file_task>(
-        pool, [&](file_task &t) { return next_task(*source, t); },
+        pool, [&](file_task &t) { return next_task(source, t); },
         [&](file_task &t) { run_task(settings, t); },
         [&](file_task &t) { return write_task(writer, t); });
     if (writer.write_error) write_failed(writer.write_error);
@@ -92,24 +101,23 @@ int show_info(info_request info)
 
 } // namespace
 
+// Nothing here takes storage that may not be had: the settings and the
+// task source live on the stack, and what the tasks need is asked for
+// where its lack can be told apart from the rest of the run.
 int run_quivern(int argc, char **argv)
 {
-    std::unique_ptr<run_settings> settings(new (std::nothrow) run_settings);
-    if (!settings) {
-        std::fputs("quivern: out of memory\n", stderr);
-        return 2;
-    }
+    run_settings settings;
     output_setup output;
     init_output(output);
     info_request info = find_info_request(argc, argv);
     if (info != info_request::none) return show_info(info);
     print_banner();
-    int first = scan_options(argc, argv, settings->options, output.error_terminal);
-    settings->listing = listing_settings_of(settings->options);
-    settings->listing.terminal = output.terminal;
-    settings->error_terminal = output.error_terminal;
-    if (settings->options.opt_header && !settings->options.json) print_header();
-    int status = catalogue_all(*settings, argc, argv, first);
+    int first = scan_options(argc, argv, settings.options, output.error_terminal);
+    settings.listing = listing_settings_of(settings.options);
+    settings.listing.terminal = output.terminal;
+    settings.error_terminal = output.error_terminal;
+    if (settings.options.opt_header && !settings.options.json) print_header();
+    int status = catalogue_all(settings, argc, argv, first);
     int written = finish_output();
     return written > status ? written : status;
 }

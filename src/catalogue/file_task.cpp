@@ -17,6 +17,8 @@ std::string_view time_member(const char *text)
     return text;
 }
 
+// A record that cannot be made whole is not written: one that left out
+// what storage could not hold would say something false about the file.
 void show_record(file_task &task, const smf::scan_result &scan)
 {
     scan_workspace &w = task.work;
@@ -25,8 +27,10 @@ void show_record(file_task &task, const smf::scan_result &scan)
     record_summary summary{task.path, task.size, scan.result == 0,
                            scan.message[0] ? scan.message : nullptr, time_member(time_text)};
     w.record_out.text.clear();
-    if (write_record(summary, w.record, w.record_out))
-        append_body(task.out, w.record_out.text.data(), w.record_out.text.size());
+    task.out_of_memory =
+        w.record.incomplete || !write_record(summary, w.record, w.record_out) ||
+        !append_body(task.out, w.record_out.text.data(), w.record_out.text.size());
+    if (task.out_of_memory) clear_output(task.out);
 }
 
 void scan_for_record(const run_settings &settings, file_task &task)
@@ -50,7 +54,13 @@ void scan_for_listing(const run_settings &settings, file_task &task)
         clear_output(task.out);
         return;
     }
-    append_listing_line(task.name, task.size, scan, settings.listing.terminal, task.out);
+    // Annotation lines without the listing line above them would be read
+    // as another file's.
+    if (!append_listing_line(task.name, task.size, scan, settings.listing.terminal, task.out)) {
+        task.out_of_memory = true;
+        clear_output(task.out);
+        return;
+    }
     if (settings.options.opt_drums) append_drum_report(w.listing.drums, task.out);
 }
 
@@ -60,6 +70,7 @@ void run_task(const run_settings &settings, file_task &task)
 {
     if (task.kind != task_kind::file) return;
     clear_output(task.out);
+    task.out_of_memory = false;
     task.work.listing.settings = settings.listing;
     if (settings.options.json)
         scan_for_record(settings, task);

@@ -42,17 +42,26 @@ struct file_task {
     uint64_t size = 0;
     input_handle file = -1;
     // A message: "quivern: SUBJECT: REASON" and the exit status it gives.
-    std::string subject;
-    std::string reason;
+    // The subject is an argument (argv outlives the run) or subject_text;
+    // the reason is the program's own text, or else strerror(error), looked
+    // up when the line is written. Only a directory's name is copied to
+    // make a message, so that running out of storage can still be told.
+    const char *subject = nullptr;
+    std::string subject_text;
+    const char *reason = nullptr;
+    int error = 0;
     int status = 0;
     // The outcome of a file's scan.
     bool shown = false;
+    // Its record could not be made whole: "quivern: PATH: " and
+    // strerror(ENOMEM) stand in its place, status 1.
+    bool out_of_memory = false;
     file_output out;
     scan_workspace work;
 };
 
 // Scans the task's file (and closes it) and builds what it shows; nothing
-// for a message.
+// for a message. Never throws.
 void run_task(const run_settings &settings, file_task &task);
 
 #endif

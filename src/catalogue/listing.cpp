@@ -37,40 +37,35 @@ void print_header()
 
 namespace {
 
-void append_piece(file_output &out, const char *text, size_t len)
+// The name by the terminal rule, filled with blanks to 14 columns; returns
+// its length.
+size_t shown_name(const std::string &file_name, bool terminal, char *line)
 {
-    append_head(out, text, len);
-}
-
-// The name by the terminal rule, filled with blanks to 14 columns.
-void append_shown_name(file_output &out, const std::string &file_name, bool terminal)
-{
-    char shown[shown_name_max + 16];
-    size_t len = build_display_name(file_name, shown);
-    size_t blanks = blanks_to_fill(shown, len, 14);
-    if (terminal) make_shown(shown, len);
-    std::memset(shown + len, ' ', blanks);
-    append_piece(out, shown, len + blanks);
+    size_t len = build_display_name(file_name, line);
+    size_t blanks = blanks_to_fill(line, len, 14);
+    if (terminal) make_shown(line, len);
+    std::memset(line + len, ' ', blanks);
+    return len + blanks;
 }
 
 } // namespace
 
-void append_listing_line(const std::string &file_name, uint64_t file_size,
+bool append_listing_line(const std::string &file_name, uint64_t file_size,
                          const smf::scan_result &scan, bool terminal, file_output &out)
 {
     char time_text[play_time_max + 1];
     char size_text[8];
     format_play_time(scan.file_time_usec, time_text);
     format_file_size(file_size, size_text);
-    append_shown_name(out, file_name, terminal);
-    char middle[64];
-    int n = std::snprintf(middle, sizeof middle, "            %s %c %2d %s ", size_text,
+    char line[listing_line_max];
+    size_t len = shown_name(file_name, terminal, line);
+    int n = std::snprintf(line + len, listing_middle_max, "            %s %c %2d %s ", size_text,
                           scan.format_char, scan.track_count, time_text);
-    append_piece(out, middle, static_cast<size_t>(n));
-    char name[smf::message_max + 2];
-    size_t len = std::strlen(scan.name_column);
-    std::memcpy(name, scan.name_column, len);
-    if (terminal) make_shown(name, len);
-    name[len++] = '\n';
-    append_piece(out, name, len);
+    len += static_cast<size_t>(n);
+    size_t name_len = std::strlen(scan.name_column);
+    std::memcpy(line + len, scan.name_column, name_len);
+    if (terminal) make_shown(line + len, name_len);
+    len += name_len;
+    line[len++] = '\n';
+    return append_head(out, line, len);
 }

@@ -18,12 +18,20 @@ const size_t shown_name_max = 1024;
 // 8.3 name starts in column 9; longer names are shown whole.
 size_t build_display_name(const std::string &file_name, char *out);
 
+// The longest listing line: the shown name filled to 14 columns, the
+// columns between it and the name column, the name column and its line
+// feed. It fits in the head's own storage, so that storing it never needs
+// memory that may not be had.
+const size_t listing_middle_max = 64;
+const size_t listing_line_max = shown_name_max + 16 + listing_middle_max + smf::message_max + 2;
+static_assert(listing_line_max <= head_inline_size, "a listing line fits in the head");
+
 void print_header();
 
-// Appends the listing line of a file to the head of its output: its name
-// and size, and what its scan found. terminal: standard output is a
-// terminal.
-void append_listing_line(const std::string &file_name, uint64_t file_size,
+// Appends the listing line of a file to the head of its output, as one
+// piece: its name and size, and what its scan found. terminal: standard
+// output is a terminal. False when it could not be stored.
+bool append_listing_line(const std::string &file_name, uint64_t file_size,
                          const smf::scan_result &scan, bool terminal, file_output &out);
 
 #endif

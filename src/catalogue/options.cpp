@@ -54,8 +54,9 @@ void scan_letters(options_record &options, const char *arg, bool error_terminal)
 {
     for (const char *c = arg + 1; *c; ++c) {
         if (apply_letter(options, *c)) continue;
-        std::string letter(c, char_length(c));
-        usage_error(error_terminal, "unknown option '", letter.c_str(), "'");
+        char letter[5] = {};
+        std::memcpy(letter, c, char_length(c));
+        usage_error(error_terminal, "unknown option '", letter, "'");
     }
 }
 
@@ -86,27 +87,39 @@ const long_option flags[] = {
     {"json", &options_record::json},
 };
 
+// The name of "--name" or "--name=value", compared where it stands: the
+// option scan takes no storage, so it cannot run out of any.
+struct option_key {
+    const char *name;
+    size_t len;
+    bool is(const char *known) const
+    {
+        return std::strlen(known) == len && std::memcmp(name, known, len) == 0;
+    }
+};
+
 // Applies "--name" or "--name=value"; false when the value is missing or
-// invalid. Unknown names end the run here.
+// invalid. Unknown names end the run here. A value stays in argv, which
+// outlives the run.
 bool apply_long(options_record &options, const char *arg, bool error_terminal)
 {
     const char *name = arg + 2;
     const char *eq = std::strchr(name, '=');
-    std::string key = eq ? std::string(name, static_cast<size_t>(eq - name)) : std::string(name);
+    option_key key{name, eq ? static_cast<size_t>(eq - name) : std::strlen(name)};
     const char *value = eq ? eq + 1 : nullptr;
     for (const long_option &f : flags) {
-        if (key != f.name) continue;
+        if (!key.is(f.name)) continue;
         options.*f.flag = true;
         return value == nullptr;
     }
-    if (key == "files0-from") {
+    if (key.is("files0-from")) {
         if (!value || !*value) return false;
         options.files0 = true;
         options.files0_from = value;
         return true;
     }
-    if (key == "jobs") return value && parse_jobs(value, options.jobs);
-    if (key == "help" || key == "version") return false;   // only as they stand
+    if (key.is("jobs")) return value && parse_jobs(value, options.jobs);
+    if (key.is("help") || key.is("version")) return false;   // only as they stand
     usage_error(error_terminal, "unknown option '", arg, "'");
 }
 

@@ -5,7 +5,6 @@
 #include "annotate/listing_sink.h"
 
 #include <cstdint>
-#include <string>
 
 struct options_record {
     int16_t opt_time = 0;         // -t: annotation lines carry a time stamp
@@ -18,7 +17,7 @@ struct options_record {
     bool ignore_case = false;     // --ignore-case
     bool json = false;            // --json
     bool files0 = false;          // --files0-from was given
-    std::string files0_from;      // its FILE, "-" for standard input
+    const char *files0_from = nullptr;   // its FILE, "-" for standard input (in argv)
     uint32_t jobs = 1;            // --jobs
 };
 

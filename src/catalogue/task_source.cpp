@@ -1,33 +1,63 @@
 #include "catalogue/task_source.h"
 
-#include <cstring>
+#include <cerrno>
+#include <new>
 
 namespace {
 
-void make_message(file_task &task, const std::string &subject, const char *reason, int status)
+void set_message(file_task &task, const char *reason, int error, int status)
 {
     task.kind = task_kind::message;
-    task.subject = subject;
     task.reason = reason;
+    task.error = error;
     task.status = status;
 }
 
+// A line about the argument or path being searched. The path moves into
+// the task rather than being copied: its search is over.
+void say_about_argument(task_source &source, file_task &task, const char *reason, int error,
+                        int status)
+{
+    if (source.settings->options.files0) {
+        task.subject_text.swap(source.path);
+        task.subject = task.subject_text.c_str();
+    } else {
+        task.subject = source.arg;
+    }
+    set_message(task, reason, error, status);
+}
+
+void say_about_list(const task_source &source, file_task &task, int error)
+{
+    task.subject = source.list_name;
+    set_message(task, nullptr, error, 1);
+}
+
+// A directory as a message names it: joined, without its last separator.
+// An empty directory part is the current directory, "." as in a heading:
+// the search names it when storage ran out while walking it.
+void say_about_directory(file_task &task, const std::string &dir, int error)
+{
+    if (dir.empty()) {
+        task.subject = ".";
+    } else {
+        task.subject_text.assign(dir, 0, dir.size() > 1 ? dir.size() - 1 : 1);
+        task.subject = task.subject_text.c_str();
+    }
+    set_message(task, nullptr, error, 1);
+}
+
+// The file is opened last, so that a task left unmade holds no descriptor.
 void make_file(task_source &source, file_task &task)
 {
     const search_item &item = source.item;
     task.kind = task_kind::file;
-    task.dir = item.dir;
-    task.name = item.name;
-    task.path = item.dir;
-    task.path += item.name;
+    task.dir.assign(item.dir);
+    task.name.assign(item.name);
+    task.path.assign(item.dir);
+    task.path.append(item.name);
     task.size = item.size;
     task.file = open_item(source.search, item);
-}
-
-// A directory as a message names it: joined, without its last separator.
-std::string directory_subject(const std::string &dir)
-{
-    return dir.size() > 1 ? dir.substr(0, dir.size() - 1) : dir;
 }
 
 // The line after an argument that listed nothing; false when it listed
@@ -39,16 +69,16 @@ bool outcome_message(task_source &source, file_task &task)
     end_search(source.search);
     switch (outcome) {
     case search_outcome::matched: return false;
-    case search_outcome::no_match: make_message(task, source.arg, "no match", 0); return true;
+    case search_outcome::no_match: say_about_argument(source, task, "no match", 0, 0); return true;
     case search_outcome::is_directory:
-        make_message(task, source.arg, "is a directory", 1);
+        say_about_argument(source, task, "is a directory", 0, 1);
         return true;
     case search_outcome::not_regular:
-        make_message(task, source.arg, "not a regular file", 1);
+        say_about_argument(source, task, "not a regular file", 0, 1);
         return true;
     case search_outcome::system_error: break;
     }
-    make_message(task, source.arg, std::strerror(error), 1);
+    say_about_argument(source, task, nullptr, error, 1);
     return true;
 }
 
@@ -58,8 +88,7 @@ bool next_of_search(task_source &source, file_task &task)
 {
     if (next_item(source.search, source.item)) {
         if (source.item.dir_error)
-            make_message(task, directory_subject(source.item.dir),
-                         std::strerror(source.item.error), 1);
+            say_about_directory(task, source.item.dir, source.item.error);
         else
             make_file(source, task);
         return true;
@@ -75,28 +104,64 @@ bool start_next(task_source &source, file_task &task, bool &message)
     const options_record &o = source.settings->options;
     search_settings settings;
     message = false;
+    const char *arg;
     if (o.files0) {
-        if (!next_files0_name(source.list, source.arg)) {
+        if (!next_files0_name(source.list, source.path)) {
             int error = files0_error(source.list);
             source.done = true;
             if (error == 0) return false;
-            make_message(task, source.list_name, std::strerror(error), 1);
+            say_about_list(source, task, error);
             message = true;
             return false;
         }
+        arg = source.path.c_str();
         settings.literal = true;
     } else {
         if (source.next_arg >= source.argc) {
             source.done = true;
             return false;
         }
-        source.arg = source.argv[source.next_arg++];
+        arg = source.arg = source.argv[source.next_arg++];
         settings.recursive = o.recursive;
         settings.ignore_case = o.ignore_case;
     }
-    start_search(source.search, source.arg.c_str(), settings);
     source.searching = true;
+    start_search(source.search, arg, settings);
     return true;
+}
+
+bool make_next_task(task_source &source, file_task &task)
+{
+    if (source.list_error != 0) {
+        say_about_list(source, task, source.list_error);
+        source.list_error = 0;
+        source.done = true;
+        return true;
+    }
+    while (!source.done) {
+        if (source.searching) {
+            if (next_of_search(source, task)) return true;
+            continue;
+        }
+        bool message = false;
+        if (!start_next(source, task, message)) return message;
+    }
+    return false;
+}
+
+// Storage ran out while a task was being made. A search under way ends
+// with its argument; otherwise a path of the list was being read, and the
+// list goes on after it.
+void give_up_on_storage(task_source &source, file_task &task)
+{
+    if (source.searching || !source.settings->options.files0) {
+        end_search(source.search);
+        source.searching = false;
+        say_about_argument(source, task, nullptr, ENOMEM, 1);
+        return;
+    }
+    skip_files0_name(source.list);
+    say_about_list(source, task, ENOMEM);
 }
 
 } // namespace
@@ -111,27 +176,19 @@ void open_task_source(task_source &source, const run_settings &settings, int arg
     if (!settings.options.files0) return;
     source.list_name = settings.options.files0_from;
     int error = 0;
-    if (!open_files0(source.list, source.list_name.c_str(), error)) {
-        source.list_failed = true;
-        source.item.error = error;
+    try {
+        if (!open_files0(source.list, source.list_name, error)) source.list_error = error;
+    } catch (const std::bad_alloc &) {
+        source.list_error = ENOMEM;
     }
 }
 
 bool next_task(task_source &source, file_task &task)
 {
-    if (source.list_failed) {
-        source.list_failed = false;
-        source.done = true;
-        make_message(task, source.list_name, std::strerror(source.item.error), 1);
+    try {
+        return make_next_task(source, task);
+    } catch (const std::bad_alloc &) {
+        give_up_on_storage(source, task);
         return true;
     }
-    while (!source.done) {
-        if (source.searching) {
-            if (next_of_search(source, task)) return true;
-            continue;
-        }
-        bool message = false;
-        if (!start_next(source, task, message)) return message;
-    }
-    return false;
 }

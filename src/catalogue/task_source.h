@@ -2,6 +2,11 @@
 // --files0-from list, turned into tasks in order: each file found, each
 // directory that could not be listed, and after each argument the line
 // that says why it listed nothing.
+//
+// An argument whose tasks cannot be made for want of storage ends with
+// "quivern: ARG: " and strerror(ENOMEM), status 1, and the run goes on
+// with the next one; a path of the list that cannot be read into storage
+// gets that line under the list's name, and the list goes on after it.
 #ifndef QUIVERN_CATALOGUE_TASK_SOURCE_H
 #define QUIVERN_CATALOGUE_TASK_SOURCE_H
 
@@ -19,10 +24,11 @@ struct task_source {
     dir_search search;
     search_item item;
     bool searching = false;
-    std::string arg;             // the argument or path being searched
+    const char *arg = nullptr;   // the argument being searched, in argv
+    std::string path;            // the path of the list being searched
     files0_list list;
-    std::string list_name;       // FILE of --files0-from
-    bool list_failed = false;    // the list could not be opened
+    const char *list_name = nullptr;   // FILE of --files0-from, in argv
+    int list_error = 0;          // the list could not be opened: its errno
     bool done = false;
 };
 
@@ -32,7 +38,7 @@ void open_task_source(task_source &source, const run_settings &settings, int arg
                       int first);
 
 // Makes the next task into a slot that may hold an earlier one; false when
-// there is none left.
+// there is none left. Never throws.
 bool next_task(task_source &source, file_task &task);
 
 #endif

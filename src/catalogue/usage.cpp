@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 namespace {
 
@@ -53,9 +52,9 @@ void print_usage()
 
 void usage_error(bool error_terminal, const char *before, const char *arg, const char *after)
 {
-    std::string scratch;
-    std::fprintf(stderr, "quivern: %s%s%s\n", before, shown_text(arg, error_terminal, scratch),
-                 after);
+    std::fprintf(stderr, "quivern: %s", before);
+    write_error_text(arg, error_terminal);
+    std::fprintf(stderr, "%s\n", after);
     print_usage();
 }
 

@@ -25,9 +25,10 @@
 // The most body bytes one file keeps in memory.
 const size_t output_budget = QUIVERN_OUTPUT_BUDGET;
 
-// The head's own storage: a listing line and its heading fit in it unless
-// a name is very long, and then the head moves to the heap.
-const size_t head_inline_size = 512;
+// The head's own storage: the longest listing line fits in it (a name is
+// shown with at most 1024 bytes), so that a file's listing line never
+// waits for memory; a longer head moves to the heap.
+const size_t head_inline_size = 1280;
 
 // Opens the temporary file with std::tmpfile; the context is not used.
 FILE *open_temporary_file(void *context);

@@ -117,20 +117,25 @@ int write_shown(const char *data, size_t len, bool terminal)
     return 0;
 }
 
+void write_error_text(const char *text, bool error_terminal)
+{
+    char part[256];
+    for (size_t len = std::strlen(text); len > 0;) {
+        size_t n = len < sizeof part ? len : sizeof part;
+        std::memcpy(part, text, n);
+        if (error_terminal) make_shown(part, n);
+        std::fwrite(part, 1, n, stderr);
+        text += n;
+        len -= n;
+    }
+}
+
 int report_line(const char *subject, const char *reason, bool error_terminal)
 {
     errno = 0;
     if (std::fflush(stdout) != 0) return errno ? errno : EIO;
     std::fputs("quivern: ", stderr);
-    char part[256];
-    for (size_t len = std::strlen(subject); len > 0;) {
-        size_t n = len < sizeof part ? len : sizeof part;
-        std::memcpy(part, subject, n);
-        if (error_terminal) make_shown(part, n);
-        std::fwrite(part, 1, n, stderr);
-        subject += n;
-        len -= n;
-    }
+    write_error_text(subject, error_terminal);
     std::fprintf(stderr, ": %s\n", reason);
     return 0;
 }

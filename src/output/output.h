@@ -36,6 +36,11 @@ void make_shown(char *text, size_t len);
 // Returns 0 or the errno of a failed write.
 int write_shown(const char *data, size_t len, bool terminal);
 
+// Writes text from outside the program to standard error, by the terminal
+// rule when error_terminal is set; it takes no storage, so that a message
+// about storage running out can still be written.
+void write_error_text(const char *text, bool error_terminal);
+
 // Writes a line to standard error: "quivern: ", subject (by the terminal
 // rule when error_terminal is set), ": " and reason. Standard output is
 // flushed first, so that the line stands after what was listed before it

@@ -69,6 +69,21 @@ bool next_files0_name(files0_list &list, std::string &name)
     }
 }
 
+void skip_files0_name(files0_list &list)
+{
+    if (list.handle < 0) return;
+    for (;;) {
+        if (list.at == list.filled && !refill(list)) return;
+        const unsigned char *start = list.block.data() + list.at;
+        const void *nul = std::memchr(start, 0, list.filled - list.at);
+        if (nul) {
+            list.at += static_cast<size_t>(static_cast<const unsigned char *>(nul) - start) + 1;
+            return;
+        }
+        list.at = list.filled;
+    }
+}
+
 int files0_error(const files0_list &list) { return list.error; }
 
 void close_files0(files0_list &list)

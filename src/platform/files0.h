@@ -33,6 +33,11 @@ bool open_files0(files0_list &list, const char *file, int &error);
 // lack its NUL. False at the end of the list or at a read error.
 bool next_files0_name(files0_list &list, std::string &name);
 
+// Passes over the rest of the name being read, its NUL included: a name
+// that next_files0_name could not hold (it threw std::bad_alloc) is left
+// out, and the next call returns the name after it.
+void skip_files0_name(files0_list &list);
+
 // The errno of a read error that ended the list, 0 when it ended normally.
 int files0_error(const files0_list &list);
 

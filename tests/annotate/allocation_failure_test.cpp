@@ -1,4 +1,5 @@
 // When storage for a line cannot be had, that line is lost and nothing else.
+#include "annotate/drum_report.h"
 #include "annotate/listing_sink.h"
 
 #include "support/failing_allocation.h"
@@ -51,7 +52,9 @@ lines lyric_lines(std::initializer_list<int> failing)
 
 TEST(AllocationFailure, ATextEventGoesOnAfterALostLine)
 {
-    if (output_budget < 1024) GTEST_SKIP() << "three lines pass this build's output budget";
+    // The lines of 77 bytes must fit in memory for memory to be what loses
+    // them; past a tiny budget they go straight to the (missing) file.
+    if (output_budget < 3 * 77) GTEST_SKIP() << "an output budget too small to hold the lines";
     const lines all = lyric_lines({});
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0].size(), 77u);
@@ -73,6 +76,46 @@ TEST(AllocationFailure, ATextEventGoesOnAfterALostLine)
         {"no memory at all", {1, 2, 3, 4, 5, 6}, {}},
     };
     for (const lost_case &c : cases) EXPECT_EQ(lyric_lines(c.failing), c.kept) << c.what;
+}
+
+// Eleven notes of the standard kit: a heading and four rows.
+std::string drum_report_with(std::initializer_list<int> failing, bool temporary_file)
+{
+    drum_usage_record usage;
+    clear_drum_usage(usage);
+    for (int note = 35; note <= 45; ++note) mark_drum_note(usage, uint8_t(note));
+    file_output out;
+    if (!temporary_file) out.open_spill = no_temporary_file;
+    {
+        failing_allocations fail(failing);
+        append_drum_report(usage, out);
+    }
+    return output_text(out);
+}
+
+// True when every line of part is in whole, in the same order.
+bool is_subsequence(const lines &part, const lines &whole)
+{
+    size_t at = 0;
+    for (const std::string &line : part) {
+        while (at < whole.size() && whole[at] != line) ++at;
+        if (at++ == whole.size()) return false;
+    }
+    return true;
+}
+
+TEST(AllocationFailure, ADrumReportLosesWholeLines)
+{
+    const lines all = split_lines(drum_report_with({}, true));
+    ASSERT_EQ(all.size(), 5u);
+    const std::initializer_list<int> cases[] = {{1}, {1, 2}, {2}, {2, 3}, {1, 2, 3, 4}, {3, 4, 5}};
+    size_t lost = 0;
+    for (const std::initializer_list<int> &failing : cases) {
+        const lines kept = split_lines(drum_report_with(failing, false));
+        EXPECT_TRUE(is_subsequence(kept, all)) << "failing from allocation " << *failing.begin();
+        lost += all.size() - kept.size();
+    }
+    EXPECT_GT(lost, 0u);
 }
 
 } // namespace

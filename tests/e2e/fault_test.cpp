@@ -8,12 +8,9 @@
 #include "support/e2e.h"
 #include "support/midi_builder.h"
 
-#include <chrono>
 #include <csignal>
 #include <fcntl.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -36,19 +33,6 @@ std::string text_lines_of_talkative()
     for (int i = 0; i < 3000; ++i)
         out += "   0 Text: " + std::string(66, char('a' + i % 26)) + "\n";
     return out;
-}
-
-// Waits until quivern has filled its standard output pipe and so blocks in
-// a write; false after ten seconds.
-bool wait_for_full_pipe(const started_run &run)
-{
-    int capacity = fcntl(run.out_fd, F_GETPIPE_SZ);
-    for (int waited = 0; waited < 10000; ++waited) {
-        int queued = 0;
-        if (ioctl(run.out_fd, FIONREAD, &queued) == 0 && queued >= capacity) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
 }
 
 const bytes plain = smf(0, 500, {name(0, "Plain") + end_of_track(1000)});

@@ -66,6 +66,40 @@ TEST(Files0, NamesOfAList)
     }
 }
 
+// What follows a name that could not be held: the reader passes over the
+// rest of it, and the next name is the one after it.
+TEST(Files0, PassingOverAName)
+{
+    using strings = std::vector<std::string>;
+    const std::string longer(150000, 'L');
+    const struct {
+        const char *what;
+        std::string list;
+        size_t read_first;   // names taken before the one passed over
+        strings after;
+    } cases[] = {
+        {"the first name", nul_separated({"a.mid", "b.mid"}), 0, {"b.mid"}},
+        {"a name in the middle", nul_separated({"a.mid", "b.mid", "c.mid"}), 1, {"c.mid"}},
+        {"a name longer than a block", longer + '\0' + "z", 0, {"z"}},
+        {"a name across two blocks", std::string(65530, 'x') + '\0' + longer + '\0' + "z", 1,
+         {"z"}},
+        {"the last name, without its NUL", std::string("a\0b", 3), 1, {}},
+        {"past the end", nul_separated({"a"}), 1, {}},
+    };
+    temp_dir dir;
+    files0_list list;
+    for (const auto &c : cases) {
+        std::string path = dir.write("list", c.list);
+        int error = 0;
+        ASSERT_TRUE(open_files0(list, path.c_str(), error)) << c.what;
+        std::string name;
+        for (size_t i = 0; i < c.read_first; ++i) ASSERT_TRUE(next_files0_name(list, name));
+        skip_files0_name(list);
+        EXPECT_EQ(names_of(list), c.after) << c.what;
+        EXPECT_EQ(files0_error(list), 0) << c.what;
+    }
+}
+
 TEST(Files0, ListsThatCannotBeRead)
 {
     temp_dir dir;

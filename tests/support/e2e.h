@@ -1,5 +1,7 @@
 // Table-driven end-to-end cases: files to create, arguments, and the exact
-// standard output, standard error and exit status expected.
+// standard output, standard error and exit status expected. Each case runs
+// through run_quivern, so it is also run with --jobs=4 and must print the
+// same.
 #ifndef QUIVERN_TESTS_E2E_H
 #define QUIVERN_TESTS_E2E_H
 

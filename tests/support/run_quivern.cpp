@@ -1,11 +1,13 @@
 #include "support/run_quivern.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -119,12 +121,17 @@ started_run start_program(const std::string &binary, const std::vector<std::stri
     argv.push_back(nullptr);
     int child_in = opts.in ? open_stdin(*opts.in) : open("/dev/null", O_RDONLY);
 
+    // The environment is changed in the child alone; putenv keeps these
+    // strings, which outlive the exec.
+    std::vector<std::string> env = opts.env;
+
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork");
     if (pid == 0) {
         dup2(child_in, 0);
         if (child_out >= 0) dup2(child_out, 1); else close(1);
-        dup2(err_pipe[1], 2);
+        dup2(opts.err_to_out && child_out >= 0 ? child_out : err_pipe[1], 2);
+        for (std::string &e : env) putenv(&e[0]);
         for (int fd = 3; fd < 256; ++fd) close(fd);
         signal(SIGPIPE, opts.sigpipe == run_options::sigpipe_ignored ? SIG_IGN : SIG_DFL);
         sigset_t pipe_signal;
@@ -146,6 +153,21 @@ started_run start_program(const std::string &binary, const std::vector<std::stri
     return run;
 }
 
+// A pipe holds its bytes in pages, and a large write does not fill the
+// rest of a page that a short one began (the banner, when standard error
+// shares the pipe): full is less than one page short of the capacity.
+bool wait_for_full_pipe(const started_run &run)
+{
+    const int capacity = fcntl(run.out_fd, F_GETPIPE_SZ);
+    const int page = int(sysconf(_SC_PAGESIZE));
+    for (int waited = 0; waited < 10000; ++waited) {
+        int queued = 0;
+        if (ioctl(run.out_fd, FIONREAD, &queued) == 0 && queued > capacity - page) return true;
+        usleep(1000);
+    }
+    return false;
+}
+
 run_result finish_program(started_run &run)
 {
     run_result r;
@@ -162,4 +184,53 @@ run_result run_program(const std::string &binary, const std::vector<std::string>
 {
     started_run run = start_program(binary, args, opts);
     return finish_program(run);
+}
+
+std::vector<std::string> with_jobs(int jobs, const std::vector<std::string> &args)
+{
+    std::vector<std::string> out = {"--jobs=" + std::to_string(jobs)};
+    out.insert(out.end(), args.begin(), args.end());
+    return out;
+}
+
+namespace {
+
+// Up to 60 bytes from offset at, control bytes in hex.
+std::string excerpt(const std::string &s, size_t at)
+{
+    std::string out;
+    for (size_t i = at; i < s.size() && i < at + 60; ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            out += char(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+std::string stream_difference(const char *stream, const std::string &a, const std::string &b)
+{
+    if (a == b) return "";
+    size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+    return std::string(stream) + " differs from byte " + std::to_string(at) + " of " +
+           std::to_string(a.size()) + " and " + std::to_string(b.size()) + ": \"" +
+           excerpt(a, at) + "\" against \"" + excerpt(b, at) + "\"; ";
+}
+
+} // namespace
+
+std::string run_difference(const run_result &a, const run_result &b)
+{
+    std::string d = stream_difference("standard output", a.out, b.out) +
+                    stream_difference("standard error", a.err, b.err);
+    if (a.status != b.status || a.signal != b.signal)
+        d += "status " + std::to_string(a.status) + " (signal " + std::to_string(a.signal) +
+             ") against " + std::to_string(b.status) + " (signal " + std::to_string(b.signal) +
+             ")";
+    return d;
 }

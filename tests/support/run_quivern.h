@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#ifdef QUIVERN_BINARY_PATH
+#include <gtest/gtest.h>
+#endif
+
 enum class stdout_kind {
     pipe,        // captured in run_result::out
     dev_full,    // every write fails with ENOSPC
@@ -30,6 +34,11 @@ struct run_options {
     // The bytes standard input holds, through a pipe that ends after them;
     // none: standard input is /dev/null.
     std::optional<std::string> in;
+    // Standard error goes where standard output goes (both then come back
+    // in out), so that a test sees the order in which the lines of the
+    // two streams were written. Only with the pipe kind.
+    bool err_to_out = false;
+    std::vector<std::string> env;   // "NAME=value" added to the environment
 };
 
 run_result run_program(const std::string &binary, const std::vector<std::string> &args,
@@ -46,19 +55,47 @@ struct started_run {
 started_run start_program(const std::string &binary, const std::vector<std::string> &args,
                           const run_options &opts = run_options());
 
+// Waits until the program has filled its standard output pipe, and so is
+// held in a write; false after ten seconds.
+bool wait_for_full_pipe(const started_run &run);
+
 // Reads what is left of both streams (standard output only while out_fd is
 // not -1) and waits for the program to end.
 run_result finish_program(started_run &run);
+
+// The arguments with --jobs=N put before them, where it is an option
+// whatever follows.
+std::vector<std::string> with_jobs(int jobs, const std::vector<std::string> &args);
+
+// What differs between two runs, or "" when they printed the same bytes on
+// both streams and ended alike.
+std::string run_difference(const run_result &a, const run_result &b);
 
 #ifdef QUIVERN_BINARY_PATH
 // The quivern binary this test suite was built with (each test executable
 // is built against its own variant of the program).
 inline const char *quivern_binary() { return QUIVERN_BINARY_PATH; }
 
+// The jobs of the second run that run_quivern makes.
+const int compared_jobs = 4;
+
+// Runs quivern, and once more with --jobs=4 before the arguments: several
+// jobs must print byte for byte what one prints, so a difference fails the
+// calling test (as a failure of its own, apart from the test's checks).
+// Returns what the first run, of one job, gave.
 inline run_result run_quivern(const std::vector<std::string> &args,
                               const run_options &opts = run_options())
 {
-    return run_program(quivern_binary(), args, opts);
+    run_result one = run_program(quivern_binary(), args, opts);
+    run_result jobs = run_program(quivern_binary(), with_jobs(compared_jobs, args), opts);
+    std::string difference = run_difference(one, jobs);
+    if (!difference.empty()) {
+        std::string shown;
+        for (const std::string &a : args) shown += " " + a;
+        ADD_FAILURE() << "--jobs=" << compared_jobs << " against one job, arguments" << shown
+                      << ": " << difference;
+    }
+    return one;
 }
 
 inline started_run start_quivern(const std::vector<std::string> &args,
