@@ -40,6 +40,7 @@ struct scan_record {
     int track_count;
     uint64_t file_time_usec;
     std::string output;   // head and body, as printed
+    size_t head_size;     // the listing line's bytes at its start
 };
 
 // The target's own state, made once: libFuzzer calls it with nothing else.
@@ -135,16 +136,19 @@ std::string take_output()
     return text;
 }
 
-// The listing's output: the listing line, then annotation lines (whose
-// text may hold any byte, a line feed too, so they are not split here),
-// then the drum report that -d asks for, ending the output.
-void check_listing_output(const std::string &text)
+// The listing's output: the listing line (the head of the output, its
+// length given), then annotation lines, then the drum report that -d asks
+// for, ending the output. Names and texts may hold any byte, a line feed
+// too, so the output is not split into lines here.
+void check_listing_output(const std::string &text, size_t listing_length)
 {
-    if (text.find('\n') == std::string::npos) fail("no listing line");
+    if (listing_length == 0 || text.size() < listing_length || text[listing_length - 1] != '\n')
+        fail("no listing line");
     size_t report = text.rfind("\n Drums Used (General Midi):\n  ");
-    if (report == std::string::npos) fail("no drum report under -d");
+    if (report == std::string::npos || report + 1 < listing_length)
+        fail("no drum report under -d");
     if (text.back() != '\n') fail("output not ended by a line feed");
-    size_t after_listing = text.find('\n') + 1;
+    size_t after_listing = listing_length;
     bool annotated = text.compare(after_listing, 2, "  ") == 0;
     bool report_next = after_listing == report + 1;
     if (!annotated && !report_next)
@@ -182,15 +186,16 @@ scan_record scan_held(const run_settings &settings, uint64_t size)
     const smf::scan_result &s = t.work.scan.out;
     check_summary(s);
     if (!t.shown) fail("a file left out without -v");
-    return scan_record{s.result,      s.name_column,    s.message,    s.format_char,
-                       s.track_count, s.file_time_usec, take_output()};
+    size_t head_size = t.out.head_size;
+    return scan_record{s.result,      s.name_column,    s.message,      s.format_char,
+                       s.track_count, s.file_time_usec, take_output(), head_size};
 }
 
 bool same_scan(const scan_record &a, const scan_record &b)
 {
     // The listing lines differ in the size they show; what follows them
     // must not.
-    size_t a_end = a.output.find('\n'), b_end = b.output.find('\n');
+    size_t a_end = a.head_size, b_end = b.head_size;
     return a.result == b.result && a.name_column == b.name_column && a.message == b.message &&
            a.format_char == b.format_char && a.track_count == b.track_count &&
            a.file_time_usec == b.file_time_usec &&
@@ -214,7 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!state) set_up();
     hold_input(data, size);
     scan_record whole = scan_held(state->listing, size);
-    check_listing_output(whole.output);
+    check_listing_output(whole.output, whole.head_size);
     if (std::fwrite(whole.output.data(), 1, whole.output.size(), stdout) != whole.output.size())
         fail("write to /dev/null failed");
     check_record(scan_held(state->json, size).output);
