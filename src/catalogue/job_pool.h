@@ -8,8 +8,9 @@
 //   void run(Task &)       a worker thread: the work itself
 //   bool consume(Task &)   main thread, in the order made: false stops
 //
-// At most jobs + pool_lookahead tasks are made and not yet consumed, so
-// memory is bounded by that many tasks, however many there are in all.
+// At most pool_lookahead_per_job x jobs + pool_lookahead tasks are made and
+// not yet consumed, so memory is bounded by that many tasks, however many
+// there are in all.
 // With one job no thread is started: each task is made, run and consumed
 // in turn on the main thread. None of the three may throw; a consumer that
 // must end the run returns false and ends it once run_jobs has returned
@@ -29,8 +30,12 @@
 const int max_jobs = 1024;
 
 // Tasks made beyond one per worker: the main thread makes the next ones
-// while every worker is busy and the oldest result is being consumed.
+// while every worker is busy and the oldest result is being consumed. A
+// few per worker keep the workers from waiting for the main thread, which
+// makes, opens and writes out every task, when files are small: a worker
+// that has to sleep for its next task costs a wake-up each time.
 const int pool_lookahead = 2;
+const int pool_lookahead_per_job = 4;
 
 // Starts a thread that runs body(arg): std::thread, which throws
 // std::system_error when the system has no thread to give. The context is
@@ -136,7 +141,7 @@ void add_worker(job_pool<Task, Run> &pool)
 template <class Task, class Run>
 bool open_pool(job_pool<Task, Run> &pool, int jobs)
 {
-    size_t slots = static_cast<size_t>(jobs + pool_lookahead);
+    size_t slots = static_cast<size_t>(pool_lookahead_per_job * jobs + pool_lookahead);
     pool.state.done = new (std::nothrow) bool[slots]();
     pool.tasks = new (std::nothrow) Task[slots];
     pool.threads = new (std::nothrow) std::thread[static_cast<size_t>(jobs)];

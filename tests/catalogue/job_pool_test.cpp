@@ -186,7 +186,7 @@ TEST(JobPool, ResultsComeBackInTheOrderMade)
             EXPECT_LE(t.in_flight_max, 1) << what;
             EXPECT_TRUE(t.ran_on_main_thread_only()) << what;
         } else {
-            EXPECT_LE(t.in_flight_max, c.jobs + pool_lookahead) << what;
+            EXPECT_LE(t.in_flight_max, pool_lookahead_per_job * c.jobs + pool_lookahead) << what;
             EXPECT_TRUE(t.ran_on_workers_only()) << what;
         }
     }
@@ -275,7 +275,7 @@ TEST(JobPool, AConsumerThatStopsEndsTheRun)
         EXPECT_TRUE(t.values_right) << what;
         // Nothing is made far beyond the stop, and nothing runs on once
         // the pool has returned.
-        EXPECT_LE(t.made, c.stop_at + 1 + c.jobs + pool_lookahead) << what;
+        EXPECT_LE(t.made, c.stop_at + 1 + pool_lookahead_per_job * c.jobs + pool_lookahead) << what;
         EXPECT_EQ(t.running.load(), 0) << what;
         int runs = t.runs.load();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

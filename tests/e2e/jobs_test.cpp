@@ -278,7 +278,7 @@ const bytes plain = smf(0, 500, {name(0, "Plain") + end_of_track(1000)});
 // then the subdirectories.
 struct changing_tree {
     temp_dir dir;
-    const size_t padding = size_t(16 + pool_lookahead + 2);
+    const size_t padding = size_t(pool_lookahead_per_job * 16 + pool_lookahead + 2);
     const size_t talk = 3000;
     const bytes shrinking = smf(0, 500, {name(0, "Whole") + note_on(1000, 0x90, 60, 1) +
                                          text(0, 1, "never seen") + end_of_track(1000)});
