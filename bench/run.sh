@@ -176,6 +176,7 @@ median() {
 }
 calc() { awk "BEGIN { $1 }"; }
 mb() { calc "printf \"%.0f\", $1 / 1e6"; }
+commas() { echo "$1" | sed -e ':a' -e 's/\([0-9]\)\([0-9]\{3\}\)\($\|,\)/\1,\2\3/' -e 'ta'; }
 mbps() { calc "printf \"%.0f\", $1 / $2 / 1e6"; }
 secs() { calc "printf \"%.3f s\", $1"; }
 ratio() { calc "printf \"%.2f\", $1 / $2"; }
@@ -186,7 +187,7 @@ change() { calc "printf \"%+.1f%%\", ($2 / $1 - 1) * 100"; }   # time before, no
 
 a_bytes=$(bytes_of small)
 b_bytes=$(bytes_of large)
-small_files=$(files_of small)
+small_files=$(commas "$(files_of small)")
 large_files=$(files_of large)
 cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo 2>/dev/null || true)
 
