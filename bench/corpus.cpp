@@ -288,4 +288,19 @@ bytes long_meta_file(size_t meta_len)
     return smf(0, 96, {name(0, "Long Meta") + text(0, 1, data) + end_of_track(96)});
 }
 
+bytes text_events_file(size_t size)
+{
+    const size_t start = 22, event = 5, end = 4;   // header and track head
+    size_t count = (size - start - end) / event;
+    bytes events;
+    events.reserve(count * event + end);
+    for (size_t i = 0; i < count; ++i) {
+        char letter = static_cast<char>('a' + i % 26);
+        events += varlen(0) + raw({0xFF, 0x01, 1});
+        events += letter;
+    }
+    events += end_of_track(0);
+    return header(0, 1, 96) + track(events);
+}
+
 } // namespace corpus

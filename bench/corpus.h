@@ -31,6 +31,11 @@ midi::bytes runaway_sysex_file(size_t size);
 // A text meta event of the given data length, then the end of the track.
 midi::bytes long_meta_file(size_t meta_len);
 
+// A format 0 file of at most the given size that holds nothing but text
+// events of one letter each, five bytes an event, and the end of its track:
+// under -* every event is an annotation line.
+midi::bytes text_events_file(size_t size);
+
 } // namespace corpus
 
 #endif

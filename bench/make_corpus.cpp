@@ -7,6 +7,8 @@
 //               system exclusive event runs past its end, a 16 MB meta event
 // DIR/patho4    the same three at a quarter of the size, to show the time
 //               grows with the size and no faster
+// DIR/texts     a 25 MB file of five million one-letter text events, for
+//               the memory a file's annotation lines may take
 // DIR/sizes.txt one line per folder: its name, its file count, its bytes
 #include "corpus.h"
 
@@ -93,6 +95,13 @@ void make_pathological(FILE *sizes, const std::string &root, const char *label,
     report(sizes, f);
 }
 
+void make_texts(FILE *sizes, const std::string &root, size_t size)
+{
+    folder f = open_folder(root, "texts");
+    put(f, "texts.mid", corpus::text_events_file(size));
+    report(sizes, f);
+}
+
 unsigned long count_argument(const char *text)
 {
     char *end;
@@ -126,5 +135,6 @@ int main(int argc, char **argv)
     make_large(sizes, root, large_count);
     make_pathological(sizes, root, "patho", 32 * mb);
     make_pathological(sizes, root, "patho4", 8 * mb);
+    make_texts(sizes, root, 25 * 1000 * 1000);
     return std::fclose(sizes) == 0 ? 0 : 1;
 }

@@ -1,19 +1,32 @@
 #!/usr/bin/env bash
-# Times quivern against the I/O floor and measures its peak memory.
+# Times quivern against the I/O floor, against an earlier build of it and
+# over several jobs, and measures its peak memory. The report is a Markdown
+# table, ready for the README.
 #
 #   bench/run.sh            build Release, make the corpora, measure, report
 #
 # Settings (environment):
-#   BENCH_BUILD   build directory          (default: build-bench in the repo)
-#   BENCH_CORPUS  keep the corpora here    (default: a temporary folder,
-#                 removed at the end); an existing corpus there is reused
-#   BENCH_RUNS    rounds of measurement    (default: 7, at least 5)
-#   BENCH_SMALL   files in corpus (a)      (default: 20000)
+#   BENCH_BUILD     build directory          (default: build-bench in the repo)
+#   BENCH_CORPUS    keep the corpora here    (default: a temporary folder,
+#                   removed at the end); an existing corpus there is reused
+#                   when it has every folder, otherwise made again
+#   BENCH_RUNS      rounds of measurement    (default: 7, at least 5)
+#   BENCH_SMALL     files in corpus (a)      (default: 20000)
+#   BENCH_BASELINE  the quivern binary of an earlier version: timed in the
+#                   same rounds as this build and measured beside it, so
+#                   the report shows before and after from one run
+#   BENCH_BASELINE_SCANNER  that version's scanner_bench (default:
+#                   bench/scanner_bench beside BENCH_BASELINE, if there)
+#   BENCH_COLD      0 leaves out the runs with the files evicted from the
+#                   page cache (default: 1)
 #
 # Every round runs each command once, in turn, so that a slow spell of the
 # machine falls on all of them alike; the report gives the median of the
 # rounds. Times come from hyperfine where it is installed (it subtracts the
-# cost of starting the shell), otherwise from bash's clock. Peak resident
+# cost of starting the shell), otherwise from bash's clock. Before every
+# round the corpora are read into the page cache; the cold commands come
+# last in the round, each after bench/evict has dropped the 20,000 small
+# files from the cache (posix_fadvise, no privileges needed). Peak resident
 # memory comes from GNU time. Nothing is installed here.
 set -euo pipefail
 
@@ -21,7 +34,18 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${BENCH_BUILD:-$repo/build-bench}
 runs=${BENCH_RUNS:-7}
 small_count=${BENCH_SMALL:-20000}
+baseline=${BENCH_BASELINE:-}
+cold=${BENCH_COLD:-1}
 [ "$runs" -ge 5 ] || { echo "BENCH_RUNS must be at least 5" >&2; exit 1; }
+if [ -n "$baseline" ]; then
+    baseline=$(cd "$(dirname "$baseline")" && pwd)/$(basename "$baseline")
+    [ -x "$baseline" ] || { echo "BENCH_BASELINE: $baseline is not a program" >&2; exit 1; }
+    baseline_scanner=${BENCH_BASELINE_SCANNER:-$(dirname "$baseline")/bench/scanner_bench}
+    [ -x "$baseline_scanner" ] || baseline_scanner=
+else
+    baseline_scanner=
+fi
+cores=$(nproc)
 
 have_hyperfine=0
 command -v hyperfine >/dev/null && have_hyperfine=1
@@ -37,10 +61,11 @@ done
 # --- build -----------------------------------------------------------------
 echo "building Release in $build"
 (cd "$repo" && cmake --preset bench -B "$build" >/dev/null)
-targets=(quivern make_corpus)
+targets=(quivern make_corpus evict)
 grep -q '^benchmark_DIR:PATH=.*-NOTFOUND' "$build/CMakeCache.txt" || targets+=(scanner_bench output_bench)
-cmake --build "$build" --target "${targets[@]}" >/dev/null
+cmake --build "$build" --parallel "$((cores < 8 ? cores : 8))" --target "${targets[@]}" >/dev/null
 quivern=$build/quivern
+evict=$build/bench/evict
 
 # --- corpora ---------------------------------------------------------------
 if [ -n "${BENCH_CORPUS:-}" ]; then
@@ -49,23 +74,47 @@ else
     corpus=$(mktemp -d "${TMPDIR:-/tmp}/quivern-bench.XXXXXX")
     trap 'rm -rf "$corpus"' EXIT
 fi
-if [ ! -f "$corpus/sizes.txt" ] || [ "$(awk '$1 == "small" { print $2 }' "$corpus/sizes.txt")" != "$small_count" ]; then
+corpus_ready() {
+    [ -f "$corpus/sizes.txt" ] &&
+        [ "$(awk '$1 == "small" { print $2 }' "$corpus/sizes.txt")" = "$small_count" ] &&
+        grep -q '^texts ' "$corpus/sizes.txt"
+}
+if ! corpus_ready; then
     echo "making the corpora in $corpus"
     "$build/bench/make_corpus" "$corpus" "$small_count" >/dev/null
 fi
 cd "$corpus"
 bytes_of() { awk -v f="$1" '$1 == f { print $3 }' sizes.txt; }
 files_of() { awk -v f="$1" '$1 == f { print $2 }' sizes.txt; }
-cat small/* small100/* large/* patho/* patho4/* >/dev/null   # into the page cache
+warm_cache() { cat small/* small100/* large/* patho/* patho4/* texts/* >/dev/null; }
+
+if [ "$cold" = 1 ]; then
+    warm_cache
+    if ! "$evict" small/s00000.mid 2>/dev/null; then
+        echo "note: this system cannot drop files from the page cache; no cold runs"
+        cold=0
+    fi
+fi
 
 # --- timing ----------------------------------------------------------------
 names=()
 commands=()
-add() { names+=("$1"); commands+=("$2"); }
+prepares=()
+# add NAME COMMAND [PREPARE]: PREPARE runs before COMMAND, untimed.
+add() { names+=("$1"); commands+=("$2"); prepares+=("${3:-:}"); }
+[ -z "$baseline" ] || add base_a "$baseline -h 'small/*.mid'"
 add cat_a       "cat small/*.mid"
 add quivern_a   "$quivern -h 'small/*.mid'"
+[ -z "$baseline" ] || add base_h_b "$baseline -h 'large/*.mid'"
 add h_b         "$quivern -h 'large/*.mid'"
+[ -z "$baseline" ] || add base_dit_b "$baseline '-*dit' 'large/*.mid'"
 add dit_b       "$quivern '-*dit' 'large/*.mid'"
+add json_b      "$quivern --json 'large/*.mid'"
+# Jobs: 1, 2, 4, 8 and every core.
+mapfile -t job_counts < <(printf '%s\n' 1 2 4 8 "$cores" | sort -n -u)
+for n in "${job_counts[@]}"; do
+    add "jobs${n}_a" "$quivern -h --jobs=$n 'small/*.mid'"
+done
 # Each pathological file is listed several times in one run (a pattern given
 # twice is scanned twice), the large ones 8 times and the quarter-size ones
 # 32 times: the same bytes in all, so a scan that is linear in the file size
@@ -75,6 +124,15 @@ for f in junk sysex meta; do
     add "${f}_full"     "$quivern -h$(repeat 8 "patho/$f.mid")"
     add "${f}_quarter"  "$quivern -h$(repeat 32 "patho4/$f.mid")"
 done
+# Cold: last in the round, each after the small files are evicted.
+if [ "$cold" = 1 ]; then
+    evict_small="$evict small/*.mid"
+    add cat_cold "cat small/*.mid" "$evict_small"
+    [ -z "$baseline" ] || add base_cold "$baseline -h 'small/*.mid'" "$evict_small"
+    for n in "${job_counts[@]}"; do
+        add "jobs${n}_cold" "$quivern -h --jobs=$n 'small/*.mid'" "$evict_small"
+    done
+fi
 
 times=$(mktemp)
 trap 'rm -f "$times"; [ -n "${BENCH_CORPUS:-}" ] || rm -rf "$corpus"' EXIT
@@ -83,6 +141,7 @@ trap 'rm -f "$times"; [ -n "${BENCH_CORPUS:-}" ] || rm -rf "$corpus"' EXIT
 round_hyperfine() {
     local args=() i csv
     csv=$(mktemp)
+    for i in "${!names[@]}"; do args+=(--prepare "${prepares[$i]}"); done
     for i in "${!names[@]}"; do args+=(-n "${names[$i]}" "${commands[$i]}"); done
     hyperfine --runs 1 --style none --export-csv "$csv" "${args[@]}" >/dev/null 2>&1
     awk -F, 'NR > 1 { print $1, $2 }' "$csv" >>"$times"
@@ -92,6 +151,7 @@ round_hyperfine() {
 round_clock() {
     local i t0 t1
     for i in "${!names[@]}"; do
+        bash -c "${prepares[$i]}" >/dev/null 2>&1
         t0=$EPOCHREALTIME
         bash -c "${commands[$i]}" >/dev/null 2>&1
         t1=$EPOCHREALTIME
@@ -99,84 +159,224 @@ round_clock() {
     done
 }
 
+load_now() { awk '{ print $1 }' /proc/loadavg 2>/dev/null || uptime | sed 's/.*average[s]*: //; s/,.*//'; }
+load_before=$(load_now)
+started=$(date '+%Y-%m-%d %H:%M %Z')
 echo "timing: $runs rounds of ${#names[@]} commands"
 for ((r = 1; r <= runs; ++r)); do
+    warm_cache
     if [ $have_hyperfine = 1 ]; then round_hyperfine; else round_clock; fi
 done
+load_after=$(load_now)
+warm_cache
 
 median() {
     awk -v n="$1" '$1 == n { print $2 }' "$times" | sort -g |
         awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
-mbps() { awk -v b="$1" -v s="$2" 'BEGIN { printf "%.0f", b / s / 1e6 }'; }
+calc() { awk "BEGIN { $1 }"; }
+mb() { calc "printf \"%.0f\", $1 / 1e6"; }
+commas() { echo "$1" | sed -e ':a' -e 's/\([0-9]\)\([0-9]\{3\}\)\($\|,\)/\1,\2\3/' -e 'ta'; }
+mbps() { calc "printf \"%.0f\", $1 / $2 / 1e6"; }
+secs() { calc "printf \"%.3f s\", $1"; }
+ratio() { calc "printf \"%.2f\", $1 / $2"; }
+# verdict CONDITION: "met" or "**missed**", CONDITION in awk.
+verdict() { calc "print (($1) ? \"met\" : \"**missed**\")"; }
+row() { printf '| %s | %s | %s | %s | %s |\n' "$@"; }
+change() { calc "printf \"%+.1f%%\", ($2 / $1 - 1) * 100"; }   # time before, now
 
 a_bytes=$(bytes_of small)
 b_bytes=$(bytes_of large)
+small_files=$(commas "$(files_of small)")
+large_files=$(files_of large)
+cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo 2>/dev/null || true)
+
+echo
+echo "Medians of $runs interleaved rounds, $started, on $cores cores${cpu:+ ($cpu)};"
+echo "load average $load_before at the start, $load_after at the end. Warm: the files"
+echo "are in the page cache. One job unless --jobs says otherwise. MB = 10^6 bytes."
+if [ -n "$baseline" ]; then
+    version=$({ "$baseline" -h </dev/null 2>&1 || true; } | grep -m1 -o 'v[0-9][0-9.]*' || true)
+    echo "Before: $baseline${version:+ ($version)}."
+fi
+echo
+row measurement before now result target
+row --- --- --- --- ---
+
 cat_a=$(median cat_a)
 quivern_a=$(median quivern_a)
 h_b=$(median h_b)
 dit_b=$(median dit_b)
+json_b=$(median json_b)
 
-echo
-echo "Medians of $runs interleaved rounds (MB = 10^6 bytes; one core)"
-echo
-printf '%-44s %9s  %s\n' "measurement" "time" "result"
-printf '%-44s %8.3fs  %s\n' "(a) cat, $(files_of small) files, $((a_bytes / 1000000)) MB" "$cat_a" "the I/O floor"
-printf '%-44s %8.3fs  %s x cat (target at most 1.3)\n' "(a) quivern -h" "$quivern_a" \
-       "$(awk -v q="$quivern_a" -v c="$cat_a" 'BEGIN { printf "%.2f", q / c }')"
-printf '%-44s %8.3fs  %s MB/s (target at least 500)\n' \
-       "(b) quivern -h, $(files_of large) files, $((b_bytes / 1000000)) MB" "$h_b" "$(mbps "$b_bytes" "$h_b")"
-printf '%-44s %8.3fs  %s MB/s (target at least 250)\n' "(b) quivern -*dit" "$dit_b" "$(mbps "$b_bytes" "$dit_b")"
+row "(a) \`cat\`, $small_files files, $(mb "$a_bytes") MB" "" "$(secs "$cat_a")" "the I/O floor" ""
+if [ -n "$baseline" ]; then
+    base_a=$(median base_a)
+    row "(a) \`quivern -h\`" "$(secs "$base_a")" "$(secs "$quivern_a")" \
+        "$(ratio "$quivern_a" "$cat_a") x \`cat\` (before $(ratio "$base_a" "$cat_a") x)" \
+        "at most 1.3 x: $(verdict "$quivern_a <= 1.3 * $cat_a")"
+else
+    row "(a) \`quivern -h\`" "" "$(secs "$quivern_a")" "$(ratio "$quivern_a" "$cat_a") x \`cat\`" \
+        "at most 1.3 x: $(verdict "$quivern_a <= 1.3 * $cat_a")"
+fi
+# rate_row LABEL BASELINE_NAME TIME TARGET_MBPS
+rate_row() {
+    local label=$1 base=$2 t=$3 target=$4 result goal
+    result="$(mbps "$b_bytes" "$t") MB/s"
+    goal="at least $target MB/s: $(verdict "$b_bytes / $t / 1e6 >= $target")"
+    if [ -n "$baseline" ] && [ -n "$base" ]; then
+        local tb
+        tb=$(median "$base")
+        result+=" (before $(mbps "$b_bytes" "$tb") MB/s; time $(change "$tb" "$t"))"
+        goal+="; within 3% of before: $(verdict "$t <= 1.03 * $tb")"
+        row "$label" "$(secs "$tb")" "$(secs "$t")" "$result" "$goal"
+    else
+        row "$label" "" "$(secs "$t")" "$result" "$goal"
+    fi
+}
+rate_row "(b) \`quivern -h\`, $large_files files, $(mb "$b_bytes") MB" base_h_b "$h_b" 500
+rate_row "(b) \`quivern -*dit\`" base_dit_b "$dit_b" 500
+row "(b) \`quivern --json\`" "" "$(secs "$json_b")" \
+    "$(mbps "$b_bytes" "$json_b") MB/s, $(ratio "$json_b" "$dit_b") x the time of \`-*dit\`" \
+    "at least 300 MB/s: $(verdict "$b_bytes / $json_b / 1e6 >= 300"); no slower than \`-*dit\`: $(verdict "$json_b <= $dit_b")"
+
+jobs1_a=$(median jobs1_a)
+for n in "${job_counts[@]}"; do
+    t=$(median "jobs${n}_a")
+    goal=
+    if [ "$cores" -ge 8 ] && [ "$n" = 8 ]; then
+        goal="at least 4 x: $(verdict "$jobs1_a >= 4 * $t")"
+    elif [ "$cores" -lt 8 ] && [ "$n" != 1 ]; then
+        goal="no slower than one job: $(verdict "$t <= 1.03 * $jobs1_a")"
+    fi
+    row "(a) \`quivern -h --jobs=$n\`, warm" "" "$(secs "$t")" \
+        "$(ratio "$jobs1_a" "$t") x as fast as one job, $(ratio "$t" "$cat_a") x \`cat\`" "$goal"
+done
+if [ "$cold" = 1 ]; then
+    cat_cold=$(median cat_cold)
+    row "(a) \`cat\`, evicted" "" "$(secs "$cat_cold")" "the I/O floor, cold" ""
+    jobs1_cold=$(median jobs1_cold)
+    for n in "${job_counts[@]}"; do
+        t=$(median "jobs${n}_cold")
+        before= goal=
+        if [ "$n" = 1 ] && [ -n "$baseline" ]; then before=$(secs "$(median base_cold)"); fi
+        if [ "$cores" -ge 8 ] && [ "$n" = 8 ]; then
+            goal="at most 0.5 x \`cat\`: $(verdict "$t <= 0.5 * $cat_cold")"
+        elif [ "$cores" -lt 8 ] && [ "$n" != 1 ]; then
+            goal="no slower than one job: $(verdict "$t <= 1.03 * $jobs1_cold")"
+        fi
+        row "(a) \`quivern -h --jobs=$n\`, evicted" "$before" "$(secs "$t")" \
+            "$(ratio "$t" "$cat_cold") x \`cat\`, $(ratio "$jobs1_cold" "$t") x as fast as one job" "$goal"
+    done
+fi
+
 for f in junk sysex meta; do
+    case $f in
+        junk) what="no status" ;;
+        sysex) what="runaway system exclusive" ;;
+        meta) what="meta event" ;;
+    esac
     full=$(stat -c %s "patho/$f.mid")
     quarter=$(stat -c %s "patho4/$f.mid")
     t_full=$(median "${f}_full")
     t_quarter=$(median "${f}_quarter")
-    printf '%-44s %8.3fs  %s MB/s\n' "(c) quivern -h $f.mid, $((full / 1048576)) MiB, 8 times" \
-           "$t_full" "$(mbps $((8 * full)) "$t_full")"
-    printf '%-44s %8.3fs  %s MB/s (time per byte %s that of the larger file)\n' \
-           "(c) quivern -h $f.mid, $((quarter / 1048576)) MiB, 32 times" "$t_quarter" \
-           "$(mbps $((32 * quarter)) "$t_quarter")" \
-           "$(awk -v a="$t_full" -v b="$t_quarter" -v fa="$full" -v fb="$quarter" \
-                'BEGIN { printf "%.2f x", (b / (32 * fb)) / (a / (8 * fa)) }')"
+    row "(c) $what, $((full / 1048576)) MiB, 8 times" "" "$(secs "$t_full")" \
+        "$(mbps $((8 * full)) "$t_full") MB/s" \
+        "at least 300 MB/s: $(verdict "8 * $full / $t_full / 1e6 >= 300")"
+    row "(c) $what, $((quarter / 1048576)) MiB, 32 times" "" "$(secs "$t_quarter")" \
+        "$(mbps $((32 * quarter)) "$t_quarter") MB/s; time per byte $(calc "printf \"%.2f\", ($t_quarter / (32 * $quarter)) / ($t_full / (8 * $full))") x the larger file's" \
+        "the same per byte"
 done
-echo
-echo "(c) what quivern says of the pathological files:"
-"$quivern" -h 'patho/*.mid' 2>/dev/null | sed 's/^/    /'
 
 # --- memory ----------------------------------------------------------------
 if [ -n "$gnu_time" ]; then
     peak() {   # median of three runs, in KiB
         local i out
         out=$(mktemp)
-        for i in 1 2 3; do "$gnu_time" -f %M -o "$out" -a "$@" >/dev/null 2>&1; done
-        sort -n "$out" | sed -n 2p
+        for i in 1 2 3; do "$gnu_time" -f %M -o "$out" -a "$@" >/dev/null 2>&1 || true; done
+        grep -E '^[0-9]+$' "$out" | sort -n | sed -n 2p
         rm -f "$out"
     }
-    echo
-    echo "Peak resident memory (GNU time, maximum resident set size; target at most 4096 KiB, the same for 100 and for $(files_of small) files)"
-    printf '    %-44s %6s KiB\n' "quivern -h, 100 files" "$(peak "$quivern" -h 'small100/*.mid')"
-    printf '    %-44s %6s KiB\n' "quivern -h, $(files_of small) files" "$(peak "$quivern" -h 'small/*.mid')"
-    printf '    %-44s %6s KiB\n' "quivern -*dit, 100 files" "$(peak "$quivern" -*dit 'small100/*.mid')"
-    printf '    %-44s %6s KiB\n' "quivern -*dit, $(files_of small) files" "$(peak "$quivern" -*dit 'small/*.mid')"
-    printf '    %-44s %6s KiB\n' "quivern -h, $(files_of large) large files" "$(peak "$quivern" -h 'large/*.mid')"
-    printf '    %-44s %6s KiB\n' "quivern -*dit, $(files_of large) large files" "$(peak "$quivern" -*dit 'large/*.mid')"
-    printf '    %-44s %6s KiB\n' "cat, 100 files (for scale)" "$(peak sh -c 'cat small100/*.mid')"
+    # mem_row LABEL TARGET CONDITION-ON-KIB ARGUMENTS...: peak memory of
+    # quivern ARGUMENTS, and of the baseline beside it unless they ask for
+    # jobs (which it may not know).
+    mem_row() {
+        local label=$1 target=$2 cond=$3 now before= goal=
+        shift 3
+        now=$(peak "$quivern" "$@")
+        if [ -n "$baseline" ] && [[ " $* " != *" --jobs="* ]]; then before="$(peak "$baseline" "$@") KiB"; fi
+        [ -z "$target" ] || goal="$target: $(verdict "${cond//KIB/$now}")"
+        row "peak memory, $label" "$before" "$now KiB" "" "$goal"
+    }
+    texts_mb=$(mb "$(bytes_of texts)")
+    mem_row "\`quivern -h\`, 100 files" "at most 4096 KiB" "KIB <= 4096" -h 'small100/*.mid'
+    mem_row "\`quivern -h\`, $small_files files" "" "" -h 'small/*.mid'
+    mem_row "\`quivern -*dit\`, 100 files" "" "" '-*dit' 'small100/*.mid'
+    mem_row "\`quivern -*dit\`, $small_files files" "" "" '-*dit' 'small/*.mid'
+    mem_row "\`quivern -h\`, $large_files large files" "" "" -h 'large/*.mid'
+    mem_row "\`quivern -*dit\`, $large_files large files" "" "" '-*dit' 'large/*.mid'
+    mem_row "\`quivern -*\`, $texts_mb MB of one-letter text events" "under 32 MiB" "KIB < 32768" \
+        '-*' texts/texts.mid
+    mem_row "\`quivern -* --jobs=8\`, the same file" "under 32 MiB" "KIB < 32768" \
+        '-*' --jobs=8 texts/texts.mid
+    # shellcheck disable=SC2046
+    mem_row "\`quivern -* --jobs=8\`, the same file 8 times" "" "" \
+        '-*' --jobs=8 $(repeat 8 texts/texts.mid)
+    row "peak memory, \`quivern --json\`, the text-event file" "" "$(peak "$quivern" --json texts/texts.mid) KiB" "" ""
+    row "peak memory, \`quivern --json\`, $large_files large files" "" "$(peak "$quivern" --json 'large/*.mid') KiB" "" ""
+    row "peak memory, \`cat\`, 100 files (for scale)" "" "$(peak sh -c 'cat small100/*.mid') KiB" "" ""
 fi
 
 # --- the scanner alone -----------------------------------------------------
+# The earlier version's program and this one run in turn, five times each
+# with 5 repetitions; a figure is the median of the five runs' medians.
+gbench_medians() {   # PROGRAM OUT: appends "name real_time unit bytes_per_second"
+    "$1" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+         --benchmark_format=csv 2>/dev/null |
+        awk -F, '$1 ~ /_median"$/ { gsub(/"/, "", $1); sub(/_median$/, "", $1); print $1, $3, $5, $6 }' >>"$2"
+}
+# gbench_pick FILE NAME: the middle line of NAME's, by time.
+gbench_pick() {
+    awk -v n="$2" '$1 == n' "$1" | sort -k2 -g | awk '{ v[NR] = $0 } END { print v[int((NR + 1) / 2)] }'
+}
+gbench_rows() {   # LABEL-PREFIX BASELINE-PROGRAM PROGRAM
+    local prefix=$1 before=$2 now=$3 out_before out_now r name
+    out_before=$(mktemp)
+    out_now=$(mktemp)
+    for r in 1 2 3 4 5; do
+        [ -z "$before" ] || gbench_medians "$before" "$out_before"
+        gbench_medians "$now" "$out_now"
+    done
+    for name in $(awk '{ print $1 }' "$out_now" | awk '!seen[$0]++'); do
+        local a b result
+        b=$(gbench_pick "$out_now" "$name")
+        result=$(echo "$b" | awk '$4 != "" { printf "%.0f MB/s", $4 / 1e6 }')
+        if [ -n "$before" ] && [ -n "$(awk -v n="$name" '$1 == n' "$out_before")" ]; then
+            a=$(gbench_pick "$out_before" "$name")
+            local ta tb
+            ta=$(echo "$a" | awk '{ print $2 }')
+            tb=$(echo "$b" | awk '{ print $2 }')
+            result+=" (before $(echo "$a" | awk '$4 != "" { printf "%.0f MB/s", $4 / 1e6 }'); time $(change "$ta" "$tb"))"
+            row "$prefix \`$name\`" "$(echo "$a" | awk '{ printf "%.2f %s", $2, $3 }')" \
+                "$(echo "$b" | awk '{ printf "%.2f %s", $2, $3 }')" "$result" ""
+        else
+            row "$prefix \`$name\`" "" "$(echo "$b" | awk '{ printf "%.2f %s", $2, $3 }')" "$result" ""
+        fi
+    done
+    rm -f "$out_before" "$out_now"
+}
 if [ -x "$build/bench/scanner_bench" ]; then
-    echo
-    echo "The reader and the scanner over 8 MB files in memory (Google Benchmark):"
-    "$build/bench/scanner_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null |
-        grep _median | sed 's/^/    /'
+    gbench_rows "scanner_bench:" "$baseline_scanner" "$build/bench/scanner_bench"
 else
     echo
     echo "note: scanner_bench not built (Debian: apt-get install libbenchmark-dev)"
 fi
 if [ -x "$build/bench/output_bench" ]; then
-    echo
-    echo "Annotation lines kept and printed, 75 characters each (Google Benchmark):"
-    "$build/bench/output_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null |
-        grep _median | sed 's/^/    /'
+    gbench_rows "output_bench:" "" "$build/bench/output_bench"
 fi
+echo
+echo "load average at the end: $(load_now)"
+
+echo
+echo "(c) what quivern says of the pathological files:"
+"$quivern" -h 'patho/*.mid' 2>/dev/null | sed 's/^/    /'
