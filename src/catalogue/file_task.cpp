@@ -26,10 +26,8 @@ void show_record(file_task &task, const smf::scan_result &scan)
     format_play_time(scan.file_time_usec, time_text);
     record_summary summary{task.path, task.size, scan.result == 0,
                            scan.message[0] ? scan.message : nullptr, time_member(time_text)};
-    w.record_out.text.clear();
     task.out_of_memory =
-        w.record.incomplete || !write_record(summary, w.record, w.record_out) ||
-        !append_body(task.out, w.record_out.text.data(), w.record_out.text.size());
+        w.record.incomplete || !write_record(summary, w.record, w.record_out, task.out);
     if (task.out_of_memory) clear_output(task.out);
 }
 

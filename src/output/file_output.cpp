@@ -10,9 +10,6 @@ namespace {
 // a file of a few lines costs one small allocation, once per run.
 const size_t first_block_size = 16384;
 
-// Copy-out reads the temporary file in pieces of this size.
-const size_t copy_chunk_size = 32768;
-
 const char *head_data(const file_output &out)
 {
     return out.head_heap ? out.head_heap : out.head_inline;
@@ -30,12 +27,12 @@ bool grow_head(file_output &out, size_t needed)
     return true;
 }
 
-// Makes the block hold at least needed bytes (at most output_budget).
+// Makes the block hold at least needed bytes (at most the budget).
 bool grow_block(file_output &out, size_t needed)
 {
     size_t capacity = out.block_capacity ? out.block_capacity : first_block_size;
-    while (capacity < needed && capacity <= output_budget / 2) capacity *= 2;
-    if (capacity < needed || capacity > output_budget) capacity = output_budget;
+    while (capacity < needed && capacity <= out.budget / 2) capacity *= 2;
+    if (capacity < needed || capacity > out.budget) capacity = out.budget;
     char *block = new (std::nothrow) char[capacity];
     if (!block) return false;
     if (out.block_size > 0) std::memcpy(block, out.block, out.block_size);
@@ -84,26 +81,6 @@ int write_bytes(FILE *to, const char *data, size_t len)
     return errno ? errno : EIO;
 }
 
-// Writes the spill_size bytes of the temporary file. A part that cannot be
-// read back is lost like a piece that could not be stored; only a failed
-// write to `to` is an error.
-int copy_spill(file_output &out, FILE *to)
-{
-    if (!out.spill || out.spill_size == 0) return 0;
-    std::rewind(out.spill);
-    char chunk[copy_chunk_size];
-    uint64_t left = out.spill_size;
-    while (left > 0) {
-        size_t want = left < copy_chunk_size ? static_cast<size_t>(left) : copy_chunk_size;
-        size_t got = std::fread(chunk, 1, want, out.spill);
-        if (got == 0) return 0;
-        int error = write_bytes(to, chunk, got);
-        if (error) return error;
-        left -= got;
-    }
-    return 0;
-}
-
 } // namespace
 
 FILE *open_temporary_file(void *)
@@ -132,7 +109,7 @@ bool append_body(file_output &out, const char *piece, size_t len)
 {
     if (len == 0) return true;
     if (len <= out.block_capacity - out.block_size ||
-        (len <= output_budget - out.block_size && grow_block(out, out.block_size + len))) {
+        (len <= out.budget - out.block_size && grow_block(out, out.block_size + len))) {
         store_in_block(out, piece, len);
         return true;
     }
@@ -142,7 +119,7 @@ bool append_body(file_output &out, const char *piece, size_t len)
         if (!spill_bytes(out, out.block, out.block_size)) return false;
         out.block_size = 0;
     }
-    if (len <= out.block_capacity || (len <= output_budget && grow_block(out, len))) {
+    if (len <= out.block_capacity || (len <= out.budget && grow_block(out, len))) {
         store_in_block(out, piece, len);
         return true;
     }
@@ -152,9 +129,14 @@ bool append_body(file_output &out, const char *piece, size_t len)
 
 int write_out(file_output &out, FILE *to)
 {
+    // A part of the temporary file that cannot be read back is lost like a
+    // piece that could not be stored; only a failed write is an error.
     int error = write_bytes(to, head_data(out), out.head_size);
-    if (!error) error = copy_spill(out, to);
-    if (!error) error = write_bytes(to, out.block, out.block_size);
+    body_reader reader;
+    start_reading(reader, out);
+    const char *data;
+    size_t len;
+    while (!error && next_chunk(reader, &data, &len)) error = write_bytes(to, data, len);
     clear_output(out);
     return error;
 }
@@ -174,4 +156,33 @@ void clear_output(file_output &out)
 uint64_t output_size(const file_output &out)
 {
     return out.head_size + out.spill_size + out.block_size;
+}
+
+void start_reading(body_reader &r, const file_output &out)
+{
+    r.out = &out;
+    r.spill_left = out.spill ? out.spill_size : 0;
+    r.block_read = false;
+    if (r.spill_left > 0) std::rewind(out.spill);
+}
+
+bool next_chunk(body_reader &r, const char **data, size_t *len)
+{
+    if (r.spill_left > 0) {
+        size_t want = r.spill_left < body_chunk_size ? static_cast<size_t>(r.spill_left)
+                                                     : body_chunk_size;
+        size_t got = std::fread(r.chunk, 1, want, r.out->spill);
+        r.spill_left = got == want ? r.spill_left - got : 0;
+        if (got > 0) {
+            *data = r.chunk;
+            *len = got;
+            return true;
+        }
+        // What could not be read back is lost; the block still follows.
+    }
+    if (r.block_read || r.out->block_size == 0) return false;
+    r.block_read = true;
+    *data = r.out->block;
+    *len = r.out->block_size;
+    return true;
 }

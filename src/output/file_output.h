@@ -41,7 +41,8 @@ struct file_output {
 
     char *block = nullptr;           // the latest body bytes; kept from file to file
     size_t block_size = 0;
-    size_t block_capacity = 0;       // at most output_budget
+    size_t block_capacity = 0;       // at most budget
+    size_t budget = output_budget;   // the most body bytes kept in memory
 
     FILE *spill = nullptr;           // the earlier body bytes, once the block was full
     uint64_t spill_size = 0;         // bytes of the spill written in full
@@ -78,5 +79,23 @@ void clear_output(file_output &out);
 
 // The bytes out holds: head, spill and block.
 uint64_t output_size(const file_output &out);
+
+// Reads a body back in the order it was stored, a chunk at a time: the
+// temporary file's bytes through `chunk`, then the block's in place. The
+// body must not change while it is read.
+const size_t body_chunk_size = 32768;
+
+struct body_reader {
+    const file_output *out;
+    uint64_t spill_left;             // bytes of the temporary file not yet read
+    bool block_read;
+    char chunk[body_chunk_size];
+};
+
+void start_reading(body_reader &r, const file_output &out);
+
+// The next chunk of the body: false at its end, or when the temporary file
+// cannot be read back (fewer bytes than were stored then come out).
+bool next_chunk(body_reader &r, const char **data, size_t *len);
 
 #endif

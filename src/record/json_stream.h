@@ -1,10 +1,11 @@
-// How the record's JSON writer meets its output: a std::string that it
-// appends to, and working storage that reports exhaustion as
+// How the record's JSON writer meets its output: the file's output, through
+// a buffer, and working storage that reports exhaustion as
 // std::bad_alloc, which write_record catches, instead of writing through a
 // null pointer as RapidJSON's default allocator would.
 #ifndef QUIVERN_RECORD_JSON_STREAM_H
 #define QUIVERN_RECORD_JSON_STREAM_H
 
+#include "output/file_output.h"
 #include "record/rapidjson_headers.h"
 
 #include <cstddef>
@@ -16,43 +17,53 @@
 // The names below are the ones RapidJSON's stream and allocator concepts
 // call for. The writer asks for room before most tokens (PutReserve) and
 // then puts their bytes without a check (PutUnsafe), so the stream writes
-// through a pointer into room made in the string ahead of it; finish cuts
-// the string back to what was written.
+// through a pointer into a buffer of its own; when the buffer is full its
+// bytes go to the file's output, and the buffer starts over. A token
+// longer than the buffer (a long path, escaped) makes it grow.
 struct json_line_stream {
     typedef char Ch;
-    std::string *out;
+    std::string *room;
+    file_output *to;
+    char *begin;
     char *next;        // where the next byte goes
-    char *end;         // the end of the room made so far
+    char *end;
+    bool lost = false; // a part of the record could not be stored
 
-    // The room is made as the record grows, from where the string ends: a
-    // string that kept a large capacity from an earlier record costs no
-    // more for a small one.
-    explicit json_line_stream(std::string &s) : out(&s), next(nullptr), end(nullptr)
+    // The buffer is room as the caller sized it (at least one byte).
+    json_line_stream(std::string &buffer, file_output &out) : room(&buffer), to(&out)
     {
-        next = &s[0] + s.size();
-        end = next;
+        begin = &buffer[0];
+        next = begin;
+        end = begin + buffer.size();
     }
     void Put(char c)
     {
-        if (next == end) grow(1);
+        if (next == end) make_room(1);
         *next++ = c;
     }
     void Flush() {}
     // Room for count more bytes; may throw std::bad_alloc.
-    void grow(size_t count)
+    void make_room(size_t count)
     {
-        size_t used = static_cast<size_t>(next - out->data());
-        size_t size = out->size() < 256 ? 256 : out->size();
-        out->resize(used + count > 2 * size ? used + count : 2 * size);
-        next = &(*out)[0] + used;
-        end = &(*out)[0] + out->size();
+        finish();
+        if (count > room->size()) {
+            room->resize(count);
+            begin = &(*room)[0];
+            next = begin;
+            end = begin + room->size();
+        }
     }
-    void finish() { out->resize(static_cast<size_t>(next - out->data())); }
+    // Stores what the buffer holds.
+    void finish()
+    {
+        if (!append_body(*to, begin, static_cast<size_t>(next - begin))) lost = true;
+        next = begin;
+    }
 };
 
 inline void PutReserve(json_line_stream &s, size_t count)
 {
-    if (static_cast<size_t>(s.end - s.next) < count) s.grow(count);
+    if (static_cast<size_t>(s.end - s.next) < count) s.make_room(count);
 }
 
 inline void PutUnsafe(json_line_stream &s, char c) { *s.next++ = c; }

@@ -7,13 +7,91 @@
 // The scan must not be ended by a record's storage: when a list cannot
 // grow, the event is left out of it and the sink says so.
 
+namespace {
+
+void put_place(char *entry, uint64_t tick, int32_t track)
+{
+    std::memcpy(entry, &tick, 8);
+    std::memcpy(entry + 8, &track, 4);
+}
+
+void take_place(const unsigned char *entry, uint64_t &tick, int32_t &track)
+{
+    std::memcpy(&tick, entry, 8);
+    std::memcpy(&track, entry + 8, 4);
+}
+
+// n contiguous bytes of the store, joined when they span two chunks;
+// nullptr when it ends first. n is at most sizeof r.joined.
+const unsigned char *take(pending_reader &r, size_t n)
+{
+    if (r.left >= n) {
+        const unsigned char *p = r.next;
+        r.next += n;
+        r.left -= n;
+        return p;
+    }
+    size_t have = 0;
+    while (have < n) {
+        if (r.left == 0) {
+            const char *data;
+            if (!next_chunk(r.body, &data, &r.left)) return nullptr;
+            r.next = reinterpret_cast<const unsigned char *>(data);
+        }
+        size_t part = std::min(n - have, r.left);
+        std::memcpy(r.joined + have, r.next, part);
+        have += part;
+        r.next += part;
+        r.left -= part;
+    }
+    return r.joined;
+}
+
+} // namespace
+
+void start_pending(pending_reader &r, const file_output &store)
+{
+    start_reading(r.body, store);
+    r.next = nullptr;
+    r.left = 0;
+}
+
+namespace {
+
+// An entry's head: its place and its two bytes.
+bool take_head(pending_reader &r, uint64_t &tick, int32_t &track, uint8_t &first,
+               uint8_t &second)
+{
+    const unsigned char *head = take(r, pending_head_size);
+    if (!head) return false;
+    take_place(head, tick, track);
+    first = head[12];
+    second = head[13];
+    return true;
+}
+
+} // namespace
+
+bool next_text(pending_reader &r, pending_text &text)
+{
+    if (!take_head(r, text.tick, text.track, text.type, text.len)) return false;
+    text.data = text.len > 0 ? take(r, text.len) : r.joined;
+    return text.data != nullptr;
+}
+
+bool next_program(pending_reader &r, pending_program &program)
+{
+    return take_head(r, program.tick, program.track, program.channel, program.program);
+}
+
 void reset_record_sink(record_sink &sink)
 {
     sink.header_accepted = false;
     sink.header = smf::header_event{0, 0, 0};
-    sink.texts.clear();
-    sink.text_bytes.clear();
-    sink.programs.clear();
+    clear_output(sink.texts);
+    sink.text_count = 0;
+    clear_output(sink.programs);
+    sink.program_count = 0;
     sink.tempo_changes.clear();
     sink.tracks.clear();
     sink.has_name = false;
@@ -41,26 +119,25 @@ void record_sink::on_text(const smf::text_event &e)
         name_len = len;
         if (len > 0) std::memcpy(name, e.data, len);
     }
-    try {
-        texts.push_back({e.tick, text_bytes.size(), e.track, e.type, uint8_t(len)});
-        text_bytes.append(reinterpret_cast<const char *>(e.data), len);
-    } catch (const std::exception &) {
-        // The entry, if it was made, must not point past the bytes kept.
-        if (!texts.empty() && texts.back().offset + texts.back().len > text_bytes.size())
-            texts.pop_back();
-        incomplete = true;
-    }
+    char entry[pending_head_size + smf::meta_data_max];
+    put_place(entry, e.tick, e.track);
+    entry[12] = char(e.type);
+    entry[13] = char(len);
+    if (len > 0) std::memcpy(entry + pending_head_size, e.data, len);
+    if (append_body(texts, entry, pending_head_size + len)) ++text_count;
+    else incomplete = true;
 }
 
 void record_sink::on_program(const smf::program_event &e)
 {
     if (e.program >= instrument_count) return;
     if (e.channel == smf::drum_channel) select_drum_kit(drums, e.program);
-    try {
-        programs.push_back({e.tick, e.track, e.channel, e.program});
-    } catch (const std::exception &) {
-        incomplete = true;
-    }
+    char entry[pending_head_size];
+    put_place(entry, e.tick, e.track);
+    entry[12] = char(e.channel);
+    entry[13] = char(e.program);
+    if (append_body(programs, entry, pending_head_size)) ++program_count;
+    else incomplete = true;
 }
 
 void record_sink::on_tempo(const smf::tempo_event &e)

@@ -4,30 +4,40 @@
 #define QUIVERN_RECORD_RECORD_SINK_H
 
 #include "gm/drum_kits.h"
+#include "output/file_output.h"
 #include "record/signatures.h"
 #include "record/tempo_map.h"
 #include "smf/events.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
-// A text event; its bytes are text_bytes[offset, offset + len).
-struct record_text {
+// The text events and program changes wait in stores of their own until
+// the file ends, when their times are known; past its budget a store goes
+// to a temporary file, so what a record keeps in memory is bounded
+// whatever the file holds (all but the tempo map, which the times need).
+const size_t pending_budget = output_budget / 4 > 0 ? output_budget / 4 : 1;
+
+// A stored text event: its tick (8 bytes), track (4), type and length,
+// then its bytes; a program change: tick, track, channel and program.
+// Numbers are stored as this machine holds them.
+struct pending_text {
     uint64_t tick;
-    size_t offset;
     int32_t track;
     uint8_t type;
     uint8_t len;
+    const unsigned char *data;   // len bytes, valid until the next entry is read
 };
 
-struct record_program {
+struct pending_program {
     uint64_t tick;
     int32_t track;
     uint8_t channel;             // 1 to 16
     uint8_t program;             // 0 to 127
 };
+
+const size_t pending_head_size = 14;
 
 struct tempo_summary {
     uint64_t count;              // 0: no Set Tempo event, the rest unset
@@ -45,10 +55,12 @@ struct record_sink {
     bool header_accepted = false;
     smf::header_event header{};
 
-    // Everything the record lists; these grow with the file.
-    std::vector<record_text> texts;
-    std::string text_bytes;
-    std::vector<record_program> programs;
+    // Everything the record lists. The stores keep their blocks from file
+    // to file; the lists grow with the file.
+    file_output texts;
+    uint64_t text_count = 0;
+    file_output programs;
+    uint64_t program_count = 0;
     std::vector<tempo_change> tempo_changes;
     std::vector<track_length> tracks;         // at most one per track read
 
@@ -68,6 +80,12 @@ struct record_sink {
     // or track ends are missing from what is kept.
     bool incomplete = false;
 
+    record_sink()
+    {
+        texts.budget = pending_budget;
+        programs.budget = pending_budget;
+    }
+
     void on_header(const smf::header_event &e);
     void on_text(const smf::text_event &e);
     void on_program(const smf::program_event &e);
@@ -82,8 +100,25 @@ struct record_sink {
     void on_track_end(const smf::track_end_event &e);
 };
 
-// A new sink is ready for its first file. This makes it ready for the next. The lists are emptied and keep
-// their storage, so a run does not allocate anew for every file.
+// A new sink is ready for its first file. This makes it ready for the
+// next. The lists are emptied and keep their storage, so a run does not
+// allocate anew for every file.
 void reset_record_sink(record_sink &sink);
+
+// Reads a store back, entry by entry, in the order of the file.
+struct pending_reader {
+    body_reader body;
+    const unsigned char *next = nullptr;     // the rest of the current chunk
+    size_t left = 0;
+    // An entry split between two chunks is put together here.
+    unsigned char joined[pending_head_size + smf::meta_data_max];
+};
+
+void start_pending(pending_reader &r, const file_output &store);
+
+// The next entry; false when the store ends before it (a part of its
+// temporary file could not be read back).
+bool next_text(pending_reader &r, pending_text &text);
+bool next_program(pending_reader &r, pending_program &program);
 
 #endif

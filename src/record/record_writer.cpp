@@ -147,11 +147,7 @@ struct event_text {
     json_line_stream &stream;
     json_stack_allocator levels;
     json_writer strings;
-    std::string &scratch;
-    event_text(json_line_stream &s, std::string &utf8)
-        : stream(s), strings(s, &levels), scratch(utf8)
-    {
-    }
+    explicit event_text(json_line_stream &s) : stream(s), strings(s, &levels) {}
 };
 
 template <size_t N> void put(event_text &t, const char (&text)[N])
@@ -166,24 +162,38 @@ void put_number(event_text &t, uint64_t value)
     put_bytes(t.stream, digits, static_cast<size_t>(end - digits));
 }
 
-void put_string(event_text &t, const void *data, size_t len)
+// A member that is a number; the name comes with its comma and colon.
+template <size_t N> void put_member(event_text &t, const char (&name)[N], uint64_t value)
 {
-    t.scratch.clear();
-    append_utf8_text(t.scratch, static_cast<const unsigned char *>(data), len);
+    put(t, name);
+    put_number(t, value);
+}
+
+// A text event's bytes, at most meta_data_max of them.
+void put_string(event_text &t, const unsigned char *data, size_t len)
+{
+    char utf8[3 * smf::meta_data_max];
+    char *end = put_utf8_text(utf8, data, len);
     t.strings.Reset(t.stream);
-    t.strings.String(t.scratch.data(), SizeType(t.scratch.size()));
+    t.strings.String(utf8, SizeType(end - utf8));
+}
+
+// The program's own names.
+void put_name(event_text &t, const char *name)
+{
+    t.strings.Reset(t.stream);
+    t.strings.String(name, SizeType(std::strlen(name)));
 }
 
 // Where an event stands: its track, its tick, and its time by the map.
-void put_place(event_text &t, const tempo_map &map, int32_t track, uint64_t tick)
+void put_place(event_text &t, const tempo_map &map, tempo_cursor &cursor, int32_t track,
+               uint64_t tick)
 {
-    put(t, "{\"track\":");
-    put_number(t, static_cast<uint32_t>(track));   // tracks count from 0
-    put(t, ",\"tick\":");
-    put_number(t, tick);
+    put_member(t, "{\"track\":", static_cast<uint32_t>(track));   // tracks count from 0
+    put_member(t, ",\"tick\":", tick);
     put(t, ",\"time_us\":");
     if (has_times(map))
-        put_number(t, time_at(map, track, tick));
+        put_number(t, time_at(map, cursor, track, tick));
     else
         put(t, "null");
 }
@@ -191,48 +201,54 @@ void put_place(event_text &t, const tempo_map &map, int32_t track, uint64_t tick
 // The writer is handed the array's opening bracket as a raw value, which
 // it puts after the member's name; it writes to the stream as it goes, so
 // the rest of the array, written to the same stream, follows it, and the
-// writer's next member begins after the closing bracket.
-template <size_t N, class Event, class Rest>
-void write_events(json_writer &w, json_line_stream &stream, const char (&name)[N],
-                  const std::vector<Event> &events, record_output &out, Rest put_rest)
+// writer's next member begins after the closing bracket. The events are
+// read back from their store; false when fewer come back than were stored.
+template <size_t N, class Event, class Next, class Rest>
+bool write_events(json_writer &w, json_line_stream &stream, const char (&name)[N],
+                  const file_output &store, uint64_t count, record_output &out, Next next,
+                  Rest put_rest)
 {
     key(w, name);
     w.RawValue("[", 1, rapidjson::kArrayType);
-    event_text t(stream, out.scratch);
-    bool first = true;
-    for (const Event &e : events) {
-        if (!first) put(t, ",");
-        first = false;
-        put_place(t, out.map, e.track, e.tick);
+    event_text t(stream);
+    pending_reader reader;
+    start_pending(reader, store);
+    tempo_cursor cursor;
+    Event e;
+    for (uint64_t i = 0; i < count; ++i) {
+        if (!next(reader, e)) return false;
+        if (i > 0) put(t, ",");
+        put_place(t, out.map, cursor, e.track, e.tick);
         put_rest(t, e);
         put(t, "}");
     }
     put(t, "]");
+    return true;
 }
 
-void write_texts(json_writer &w, json_line_stream &stream, const record_sink &sink,
+bool write_texts(json_writer &w, json_line_stream &stream, const record_sink &sink,
                  record_output &out)
 {
-    write_events(w, stream, "texts", sink.texts, out, [&](event_text &t, const record_text &e) {
-        put(t, ",\"type\":");
-        put_number(t, e.type);
-        put(t, ",\"text\":");
-        put_string(t, sink.text_bytes.data() + e.offset, e.len);
-    });
+    return write_events<sizeof "texts", pending_text>(
+        w, stream, "texts", sink.texts, sink.text_count, out, next_text,
+        [](event_text &t, const pending_text &e) {
+            put_member(t, ",\"type\":", e.type);
+            put(t, ",\"text\":");
+            put_string(t, e.data, e.len);
+        });
 }
 
-void write_programs(json_writer &w, json_line_stream &stream, const record_sink &sink,
+bool write_programs(json_writer &w, json_line_stream &stream, const record_sink &sink,
                     record_output &out)
 {
-    write_events(w, stream, "programs", sink.programs, out, [&](event_text &t, const record_program &p) {
-        put(t, ",\"channel\":");
-        put_number(t, p.channel);
-        put(t, ",\"program\":");
-        put_number(t, p.program);
-        put(t, ",\"name\":");
-        const char *name = program_name(p.channel, p.program);
-        put_string(t, name, std::strlen(name));
-    });
+    return write_events<sizeof "programs", pending_program>(
+        w, stream, "programs", sink.programs, sink.program_count, out, next_program,
+        [](event_text &t, const pending_program &p) {
+            put_member(t, ",\"channel\":", p.channel);
+            put_member(t, ",\"program\":", p.program);
+            put(t, ",\"name\":");
+            put_name(t, program_name(p.channel, p.program));
+        });
 }
 
 bool kit_used(const drum_usage_record &drums, int kit)
@@ -271,7 +287,7 @@ void write_drums(json_writer &w, const drum_usage_record &drums)
     w.EndArray();
 }
 
-void write_members(json_writer &w, json_line_stream &stream, const record_summary &s,
+bool write_members(json_writer &w, json_line_stream &stream, const record_summary &s,
                    const record_sink &sink, record_output &out)
 {
     write_file(w, out.scratch, s);
@@ -279,29 +295,30 @@ void write_members(json_writer &w, json_line_stream &stream, const record_summar
     write_times(w, out.scratch, s, sink, out.map);
     write_music(w, out.scratch, sink);
     write_channels(w, sink.channels);
-    write_texts(w, stream, sink, out);
-    write_programs(w, stream, sink, out);
+    if (!write_texts(w, stream, sink, out) || !write_programs(w, stream, sink, out))
+        return false;
     write_drums(w, sink.drums);
+    return true;
 }
 
 } // namespace
 
-bool write_record(const record_summary &summary, const record_sink &sink, record_output &out)
+bool write_record(const record_summary &summary, const record_sink &sink, record_output &out,
+                  file_output &to)
 {
-    size_t start = out.text.size();
     try {
         prepare_map(out.map, sink);
-        json_line_stream stream(out.text);
+        if (out.buffer.empty()) out.buffer.resize(record_buffer_size);
+        json_line_stream stream(out.buffer, to);
         json_stack_allocator levels;
         json_writer w(stream, &levels);
         w.StartObject();
-        write_members(w, stream, summary, sink, out);
+        if (!write_members(w, stream, summary, sink, out)) return false;
         w.EndObject();
         stream.Put('\n');
         stream.finish();
-        return true;
+        return !stream.lost;
     } catch (const std::exception &) {
-        out.text.resize(start);
         return false;
     }
 }

@@ -2,6 +2,7 @@
 #ifndef QUIVERN_RECORD_RECORD_WRITER_H
 #define QUIVERN_RECORD_RECORD_WRITER_H
 
+#include "output/file_output.h"
 #include "record/record_sink.h"
 #include "record/tempo_map.h"
 
@@ -19,15 +20,20 @@ struct record_summary {
     std::string_view time;        // the listing's time column; blanks before it are left out
 };
 
+// The record goes to the file's output in pieces of this size.
+const size_t record_buffer_size = 65536;
+
 // What write_record reuses from record to record.
 struct record_output {
-    std::string text;             // the records; the caller empties it
+    std::string buffer;           // sized by the first record, unless set before
     std::string scratch;          // a string as UTF-8, before it is escaped
     tempo_map map;
 };
 
-// Appends the record of a file and "\n" to out.text. False when storage ran
-// out: out.text is then as it was. Never throws.
-bool write_record(const record_summary &summary, const record_sink &sink, record_output &out);
+// Appends the record of a file and "\n" to the body of `to`. False when
+// storage ran out: a part of the record may then be in `to`, which the
+// caller must clear. Never throws.
+bool write_record(const record_summary &summary, const record_sink &sink, record_output &out,
+                  file_output &to);
 
 #endif

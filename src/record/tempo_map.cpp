@@ -79,20 +79,58 @@ void clear_tempo_map(tempo_map &map)
     map.per_track = false;
 }
 
+namespace {
+
+// Steps taken from the cursor before a search of the rest of the map.
+constexpr int cursor_steps = 8;
+
+// The first point after the probe (upper_bound: a point at the probe's
+// tick is before it), found from the cursor.
+size_t point_after(const tempo_map &map, tempo_cursor &cursor, const tempo_point &probe)
+{
+    const std::vector<tempo_point> &p = map.points;
+    size_t after = std::min(cursor.after, p.size());
+    if (after > 0 && point_before(probe, p[after - 1])) {
+        after = size_t(std::upper_bound(p.begin(), p.begin() + long(after), probe, point_before) -
+                       p.begin());
+    } else {
+        for (int step = 0; after < p.size() && !point_before(probe, p[after]); ++step) {
+            if (step == cursor_steps) {
+                after = size_t(std::upper_bound(p.begin() + long(after), p.end(), probe,
+                                                point_before) -
+                               p.begin());
+                break;
+            }
+            ++after;
+        }
+    }
+    cursor.after = after;
+    return after;
+}
+
+} // namespace
+
 uint64_t time_at(const tempo_map &map, int32_t track, uint64_t tick)
+{
+    tempo_cursor cursor;
+    return time_at(map, cursor, track, tick);
+}
+
+uint64_t time_at(const tempo_map &map, tempo_cursor &cursor, int32_t track, uint64_t tick)
 {
     if (!has_times(map)) return 0;
     tempo_point probe{0, tick, 0, map.per_track ? track : 0};
-    auto after = std::upper_bound(map.points.begin(), map.points.end(), probe, point_before);
-    // upper_bound compares ticks strictly, so a point at the tick itself
-    // is before `after`; of several at one tick the last is taken.
+    size_t after = point_after(map, cursor, probe);
+    // Of several points at one tick the last is taken: the one just before
+    // `after`.
     uint128 elapsed = 0;
     uint64_t from = 0;
     uint32_t rate = map.initial_rate;
-    if (after != map.points.begin() && (after - 1)->key == probe.key) {
-        elapsed = (after - 1)->elapsed;
-        from = (after - 1)->tick;
-        rate = (after - 1)->rate;
+    if (after > 0 && map.points[after - 1].key == probe.key) {
+        const tempo_point &p = map.points[after - 1];
+        elapsed = p.elapsed;
+        from = p.tick;
+        rate = p.rate;
     }
     uint128 scaled = elapsed + uint128(tick - from) * rate;
     // Nearly every time fits 64 bits before the division, which then costs

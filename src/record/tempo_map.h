@@ -3,6 +3,7 @@
 #ifndef QUIVERN_RECORD_TEMPO_MAP_H
 #define QUIVERN_RECORD_TEMPO_MAP_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -66,6 +67,16 @@ inline bool has_times(const tempo_map &map) { return map.denominator != 0; }
 // Microseconds from the start of the file (formats 0 and 1) or of its
 // track (format 2) to a tick of a track, rounded down; 0 without times.
 uint64_t time_at(const tempo_map &map, int32_t track, uint64_t tick);
+
+// Where the last time asked for was found. The events of a track come in
+// order of tick, so the next one's point is most often the same one or
+// just after it: from the cursor it is found in a step or two, where a
+// search of a long map takes many. Any order gives the same times.
+struct tempo_cursor {
+    size_t after = 0;             // the first point past the last tick asked for
+};
+
+uint64_t time_at(const tempo_map &map, tempo_cursor &cursor, int32_t track, uint64_t tick);
 
 // The playing time: the latest end of a track, or in a format 2 file the
 // sum of the tracks' times.

@@ -53,12 +53,8 @@ char *put_cp1252(char *out, unsigned char c)
 
 } // namespace
 
-void append_utf8_text(std::string &out, const unsigned char *data, size_t len)
+char *put_utf8_text(char *w, const unsigned char *data, size_t len)
 {
-    // A byte becomes at most three bytes (0x80 is U+20AC).
-    size_t start = out.size();
-    out.resize(start + 3 * len);
-    char *w = &out[0] + start;
     size_t i = 0;
     while (i < len) {
         unsigned char c = data[i];
@@ -76,5 +72,14 @@ void append_utf8_text(std::string &out, const unsigned char *data, size_t len)
         for (size_t k = 0; k < n; ++k) *w++ = static_cast<char>(data[i + k]);
         i += n;
     }
-    out.resize(static_cast<size_t>(w - out.data()));
+    return w;
+}
+
+void append_utf8_text(std::string &out, const unsigned char *data, size_t len)
+{
+    // A byte becomes at most three bytes (0x80 is U+20AC).
+    size_t start = out.size();
+    out.resize(start + 3 * len);
+    char *end = put_utf8_text(&out[0] + start, data, len);
+    out.resize(static_cast<size_t>(end - out.data()));
 }

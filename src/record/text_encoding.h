@@ -13,4 +13,8 @@
 // throw std::bad_alloc.
 void append_utf8_text(std::string &out, const unsigned char *data, size_t len);
 
+// The same into room for at most 3 x len bytes; returns the end of what it
+// wrote.
+char *put_utf8_text(char *out, const unsigned char *data, size_t len);
+
 #endif

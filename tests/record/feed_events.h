@@ -3,6 +3,7 @@
 #ifndef QUIVERN_TESTS_RECORD_FEED_EVENTS_H
 #define QUIVERN_TESTS_RECORD_FEED_EVENTS_H
 
+#include "output/file_output.h"
 #include "record/record_sink.h"
 #include "record/record_writer.h"
 #include "smf/events.h"
@@ -74,12 +75,25 @@ inline record_summary summary(const char *path, uint64_t size, bool valid,
     return record_summary{path, size, valid, message, time};
 }
 
+// What a file's output holds after its head: the records written to it.
+inline std::string body_of(const file_output &out)
+{
+    std::string text;
+    body_reader reader;
+    start_reading(reader, out);
+    const char *data;
+    size_t len;
+    while (next_chunk(reader, &data, &len)) text.append(data, len);
+    return text;
+}
+
 // The record's line, written alone.
 inline std::string record_line(const record_summary &sum, const record_sink &s)
 {
     record_output out;
-    write_record(sum, s, out);
-    return out.text;
+    file_output to;
+    write_record(sum, s, out, to);
+    return body_of(to);
 }
 
 } // namespace feed

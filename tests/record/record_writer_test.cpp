@@ -293,8 +293,9 @@ TEST(RecordWriter, StringsAreTheFilesBytes)
         // The summary takes the path with its length: zero bytes included.
         record_summary sum{path, 1, true, nullptr, "0:00"};
         record_output out;
-        ASSERT_TRUE(write_record(sum, f.sink, out));
-        rapidjson::Document d = parse_line(out.text);
+        file_output to;
+        ASSERT_TRUE(write_record(sum, f.sink, out, to));
+        rapidjson::Document d = parse_line(feed::body_of(to));
         ASSERT_TRUE(d.IsObject()) << c.what;
         EXPECT_EQ(text_of(d["name"]), c.out) << c.what;
         EXPECT_EQ(text_of(d["texts"][1]["text"]), c.out) << c.what;
@@ -507,11 +508,11 @@ TEST(RecordWriter, ResetForTheNextFile)
     fresh_sink f;
     feed_rich_file(f.sink);
     for (int i = 0; i < 100; ++i) feed::text(f.sink, 1, 0, 1, "more text");
-    size_t text_room = f.sink.texts.capacity();
-    size_t byte_room = f.sink.text_bytes.capacity();
+    size_t text_room = f.sink.texts.block_capacity;
     reset_record_sink(f.sink);
-    EXPECT_EQ(f.sink.texts.capacity(), text_room);
-    EXPECT_EQ(f.sink.text_bytes.capacity(), byte_room);
+    EXPECT_EQ(f.sink.texts.block_capacity, text_room);
+    EXPECT_EQ(f.sink.text_count, 0u);
+    EXPECT_EQ(output_size(f.sink.texts), 0u);
     feed::header(f.sink, 0, 1, 0xE728);
     feed::track_end(f.sink, 0, 1000);
     rapidjson::Document d = record_of(f.sink);
@@ -546,22 +547,24 @@ TEST(RecordWriter, NewSinkIsEmpty)
     EXPECT_EQ(feed::record_line(sum, made), feed::record_line(sum, reset.sink));
 }
 
-// Records are appended to what the buffer holds, one line each.
+// Records are appended to what the file's output holds, one line each.
 TEST(RecordWriter, AppendsOneLinePerRecord)
 {
     fresh_sink f;
     record_output out;
-    out.text = "before\n";
+    file_output to;
+    ASSERT_TRUE(append_body(to, "before\n", 7));
     feed::header(f.sink, 0, 1, 96);
-    ASSERT_TRUE(write_record(feed::summary("one.mid", 1, true, nullptr, "0:00"), f.sink, out));
+    ASSERT_TRUE(write_record(feed::summary("one.mid", 1, true, nullptr, "0:00"), f.sink, out, to));
     reset_record_sink(f.sink);
     ASSERT_TRUE(write_record(feed::summary("two.mid", 2, false, "** unknown type", "0:00"),
-                             f.sink, out));
-    ASSERT_EQ(out.text.compare(0, 7, "before\n"), 0);
-    size_t first_end = out.text.find('\n', 7);
+                             f.sink, out, to));
+    const std::string text = feed::body_of(to);
+    ASSERT_EQ(text.compare(0, 7, "before\n"), 0);
+    size_t first_end = text.find('\n', 7);
     ASSERT_NE(first_end, std::string::npos);
-    rapidjson::Document one = parse_line(out.text.substr(7, first_end - 6));
-    rapidjson::Document two = parse_line(out.text.substr(first_end + 1));
+    rapidjson::Document one = parse_line(text.substr(7, first_end - 6));
+    rapidjson::Document two = parse_line(text.substr(first_end + 1));
     ASSERT_TRUE(one.IsObject());
     ASSERT_TRUE(two.IsObject());
     EXPECT_EQ(text_of(one["path"]), "one.mid");
@@ -570,24 +573,91 @@ TEST(RecordWriter, AppendsOneLinePerRecord)
     EXPECT_TRUE(two["format"].IsNull());
 }
 
-// The output grows wherever it happens to run out of room: behind text of
-// any length, in strings that hold room or none.
-TEST(RecordWriter, GrowsFromAnyStart)
+// The record goes out through a buffer of any size, with any output before
+// it: a piece ends wherever the buffer happens to fill, and a string
+// longer than the buffer (the path, escaped) makes it grow.
+TEST(RecordWriter, AnyBufferSizeAnyStart)
 {
     fresh_sink f;
     feed_rich_file(f.sink);
-    const record_summary sum = feed::summary("a.mid", 1, true, nullptr, "0:00");
+    const std::string path = "songs/" + std::string(300, '"') + ".mid";
+    const record_summary sum = feed::summary(path.c_str(), 1, true, nullptr, "0:00");
     const std::string alone = feed::record_line(sum, f.sink);
-    for (size_t before = 0; before < 2 * alone.size(); before += 7) {
-        for (bool room : {false, true}) {
+    ASSERT_GT(alone.size(), 600u);
+    for (size_t room = 1; room < alone.size() + 9; room += 7) {
+        for (size_t before : {size_t(0), size_t(5), room}) {
             record_output out;
-            if (room) out.text.reserve(before + 3);
-            out.text.assign(before, 'x');
-            ASSERT_TRUE(write_record(sum, f.sink, out));
-            EXPECT_EQ(out.text.size(), before + alone.size());
-            EXPECT_EQ(out.text.compare(0, before, std::string(before, 'x')), 0) << before;
-            EXPECT_EQ(out.text.compare(before, std::string::npos, alone), 0) << before;
+            out.buffer.assign(room, 'x');
+            file_output to;
+            ASSERT_TRUE(append_body(to, std::string(before, 'b').data(), before));
+            ASSERT_TRUE(write_record(sum, f.sink, out, to)) << room;
+            const std::string text = feed::body_of(to);
+            EXPECT_EQ(text, std::string(before, 'b') + alone) << room << " " << before;
         }
+    }
+}
+
+// A file of many events: they wait in their stores past the budget, in
+// the temporary file, and come back whole and in order, entries split
+// between chunks of the read-back included.
+TEST(RecordWriter, EventsThroughTheTemporaryFile)
+{
+    fresh_sink f;
+    feed::header(f.sink, 1, 2, 96);
+    const int texts = 9000, programs = 100000;
+    auto text_at = [](int i) { return std::string(size_t(i % 256), char('a' + i % 26)); };
+    for (int i = 0; i < texts; ++i)
+        feed::text(f.sink, i % 2, uint64_t(i) * 3, uint8_t(1 + i % 7), text_at(i));
+    for (int i = 0; i < programs; ++i)
+        feed::program(f.sink, 1, uint64_t(i), uint8_t(1 + i % 16), uint8_t(i % 128));
+    ASSERT_FALSE(f.sink.incomplete);
+    EXPECT_NE(f.sink.texts.spill, nullptr);
+    EXPECT_NE(f.sink.programs.spill, nullptr);
+    rapidjson::Document d = record_of(f.sink);
+    ASSERT_TRUE(d.IsObject());
+    ASSERT_EQ(d["texts"].Size(), unsigned(texts));
+    for (int i = 0; i < texts; ++i) {
+        const Value &t = d["texts"][unsigned(i)];
+        ASSERT_EQ(t["track"].GetInt(), i % 2) << i;
+        ASSERT_EQ(t["tick"].GetUint64(), uint64_t(i) * 3) << i;
+        // 96 ticks a quarter at 500000 us: a tick is 5208.33 us
+        ASSERT_EQ(t["time_us"].GetUint64(), uint64_t(i) * 3 * 500000 / 96) << i;
+        ASSERT_EQ(t["type"].GetInt(), 1 + i % 7) << i;
+        ASSERT_EQ(text_of(t["text"]), text_at(i)) << i;
+    }
+    ASSERT_EQ(d["programs"].Size(), unsigned(programs));
+    for (int i = 0; i < programs; ++i) {
+        const Value &p = d["programs"][unsigned(i)];
+        ASSERT_EQ(p["tick"].GetUint64(), uint64_t(i)) << i;
+        ASSERT_EQ(p["channel"].GetInt(), 1 + i % 16) << i;
+        ASSERT_EQ(p["program"].GetInt(), i % 128) << i;
+    }
+}
+
+FILE *no_temporary_file(void *) { return nullptr; }
+
+// Events that could not be kept, or that do not all come back, leave the
+// record unwritten rather than short.
+TEST(RecordWriter, LostEventsLeaveNoRecord)
+{
+    const record_summary sum = feed::summary("a.mid", 1, true, nullptr, "0:00");
+    {
+        fresh_sink f;
+        f.sink.texts.open_spill = no_temporary_file;
+        feed::header(f.sink, 0, 1, 96);
+        for (size_t i = 0; i <= pending_budget / pending_head_size; ++i)
+            feed::text(f.sink, 0, i, 1, "");
+        EXPECT_TRUE(f.sink.incomplete) << "more entries than the budget, and no temporary file";
+    }
+    for (bool programs : {false, true}) {
+        fresh_sink f;
+        feed::header(f.sink, 0, 1, 96);
+        feed::text(f.sink, 0, 0, 1, "one");
+        feed::program(f.sink, 0, 0, 1, 1);
+        ++(programs ? f.sink.program_count : f.sink.text_count);   // one more than the store holds
+        record_output out;
+        file_output to;
+        EXPECT_FALSE(write_record(sum, f.sink, out, to)) << programs;
     }
 }
 

@@ -90,9 +90,66 @@ TEST(TempoMap, Times)
         build_tempo_map(map, c.format, c.division, c.tempos);
         ASSERT_TRUE(has_times(map)) << c.what;
         EXPECT_EQ(file_duration(map, c.tracks), c.duration) << c.what;
-        for (const query &q : c.queries)
+        // Each query alone, then all of them in turn from one cursor, which
+        // some of them send back to an earlier tick or another track.
+        tempo_cursor cursor;
+        for (const query &q : c.queries) {
             EXPECT_EQ(time_at(map, q.track, q.tick), q.time)
                 << c.what << ": track " << q.track << " tick " << q.tick;
+            EXPECT_EQ(time_at(map, cursor, q.track, q.tick), q.time)
+                << c.what << ": from the cursor, track " << q.track << " tick " << q.tick;
+        }
+    }
+}
+
+// The time at a tick worked out the long way: every tick of the track
+// from 0, each at the tempo that holds there (the last change at or
+// before it), summed, then divided once.
+uint64_t time_by_steps(const std::vector<tempo_change> &tempos, bool per_track, int32_t track,
+                       uint64_t tick, uint64_t ticks_per_quarter)
+{
+    uint128 sum = 0;
+    for (uint64_t t = 0; t < tick; ++t) {
+        uint32_t rate = default_tempo;
+        uint64_t from = 0;
+        for (const tempo_change &c : tempos) {
+            if ((per_track && c.track != track) || c.tick > t || c.tick < from) continue;
+            from = c.tick;
+            rate = c.usec_per_quarter;
+        }
+        sum += rate;
+    }
+    return uint64_t(sum / ticks_per_quarter);
+}
+
+// A long map, asked in the order a record asks (each track's events in
+// order of tick, track after track) and in a scrambled order, from one
+// cursor: every time is the one worked out tick by tick.
+TEST(TempoMap, CursorOverALongMap)
+{
+    for (uint16_t format : {uint16_t(1), uint16_t(2)}) {
+        std::vector<tempo_change> tempos;
+        uint32_t seed = 7;
+        auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+        for (int32_t track = 0; track < 3; ++track)
+            for (uint64_t tick = 0; tick < 300; tick += 1 + next() % 23)
+                tempos.push_back({tick, track, 100000 + next() % 900000});
+        tempo_map map;
+        build_tempo_map(map, format, 96, tempos);
+        std::vector<query> in_order;
+        for (int32_t track = 0; track < 3; ++track)
+            for (uint64_t tick = 0; tick < 350; tick += next() % 9)
+                in_order.push_back({track, tick, 0});
+        std::vector<query> scrambled = in_order;
+        for (size_t i = scrambled.size(); i > 1; --i) std::swap(scrambled[i - 1], scrambled[next() % i]);
+        for (const std::vector<query> *queries : {&in_order, &scrambled}) {
+            tempo_cursor cursor;
+            for (const query &q : *queries)
+                ASSERT_EQ(time_at(map, cursor, q.track, q.tick),
+                          time_by_steps(tempos, format == 2, q.track, q.tick, 96))
+                    << "format " << format << ", track " << q.track << ", tick " << q.tick
+                    << (queries == &in_order ? ", in order" : ", scrambled");
+        }
     }
 }
 
