@@ -155,11 +155,21 @@ template <size_t N> void put(event_text &t, const char (&text)[N])
     put_bytes(t.stream, text, N - 1);
 }
 
+// The digits go straight into the stream's room: at most 20 of them.
+// Tracks, types, channels and programs are mostly below 100, which need
+// no conversion of the library's.
 void put_number(event_text &t, uint64_t value)
 {
-    char digits[24];
-    char *end = rapidjson::internal::u64toa(value, digits);
-    put_bytes(t.stream, digits, static_cast<size_t>(end - digits));
+    PutReserve(t.stream, 20);
+    char *&next = t.stream.next;
+    if (value < 10) {
+        *next++ = char('0' + value);
+    } else if (value < 100) {
+        *next++ = char('0' + value / 10);
+        *next++ = char('0' + value % 10);
+    } else {
+        next = rapidjson::internal::u64toa(value, next);
+    }
 }
 
 // A member that is a number; the name comes with its comma and colon.
@@ -172,9 +182,16 @@ template <size_t N> void put_member(event_text &t, const char (&name)[N], uint64
 // A text event's bytes, at most meta_data_max of them.
 void put_string(event_text &t, const unsigned char *data, size_t len)
 {
+    t.strings.Reset(t.stream);
+    // Text that is all ASCII is its own UTF-8.
+    size_t ascii = 0;
+    while (ascii < len && data[ascii] < 0x80) ++ascii;
+    if (ascii == len) {
+        t.strings.String(reinterpret_cast<const char *>(data), SizeType(len));
+        return;
+    }
     char utf8[3 * smf::meta_data_max];
     char *end = put_utf8_text(utf8, data, len);
-    t.strings.Reset(t.stream);
     t.strings.String(utf8, SizeType(end - utf8));
 }
 
