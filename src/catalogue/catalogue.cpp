@@ -82,8 +82,13 @@ int catalogue_all(const run_settings &settings, int argc, char **argv, int first
     writer.headings = !settings.options.json && (settings.options.recursive || settings.options.files0);
     pool_settings pool;
     pool.jobs = static_cast<int>(settings.options.jobs);
+    const size_t budget = task_budget(pool.jobs);
     run_jobs<file_task>(
-        pool, [&](file_task &t) { return next_task(source, t); },
+        pool,
+        [&](file_task &t) {
+            set_task_budget(t, budget);
+            return next_task(source, t);
+        },
         [&](file_task &t) { run_task(settings, t); },
         [&](file_task &t) { return write_task(writer, t); });
     if (writer.write_error) write_failed(writer.write_error);

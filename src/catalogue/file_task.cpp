@@ -1,6 +1,7 @@
 #include "catalogue/file_task.h"
 
 #include "annotate/drum_report.h"
+#include "catalogue/job_pool.h"
 #include "catalogue/listing.h"
 #include "record/record_sink.h"
 #include "record/record_writer.h"
@@ -63,6 +64,23 @@ void scan_for_listing(const run_settings &settings, file_task &task)
 }
 
 } // namespace
+
+size_t task_budget(int jobs)
+{
+    const size_t least = output_budget < 65536 ? output_budget : 65536;
+    size_t slots = pool_slots(jobs);
+    size_t share = output_budget / slots * static_cast<size_t>(jobs < 1 ? 1 : jobs);
+    return share < least ? least : share > output_budget ? output_budget : share;
+}
+
+void set_task_budget(file_task &task, size_t budget)
+{
+    task.out.budget = budget;
+    // Each store of events a quarter, as with the whole budget.
+    size_t store = budget / 4 > 0 ? budget / 4 : 1;
+    task.work.record.texts.budget = store;
+    task.work.record.programs.budget = store;
+}
 
 void run_task(const run_settings &settings, file_task &task)
 {

@@ -60,6 +60,16 @@ struct file_task {
     scan_workspace work;
 };
 
+// The most that one task of a run keeps in memory of its output: the
+// whole budget with one job; with more, the budget of all the jobs shared
+// among the tasks the run keeps at once, so that those tasks together keep
+// no more than `jobs` budgets whatever they hold (at least 64 KiB each).
+size_t task_budget(int jobs);
+
+// Gives the task's output, and the record's stores of events, their share
+// of the budget. The same for every task of a run.
+void set_task_budget(file_task &task, size_t budget);
+
 // Scans the task's file (and closes it) and builds what it shows; nothing
 // for a message. Never throws.
 void run_task(const run_settings &settings, file_task &task);

@@ -37,6 +37,13 @@ const int max_jobs = 1024;
 const int pool_lookahead = 2;
 const int pool_lookahead_per_job = 4;
 
+// How many tasks a run of `jobs` keeps at once: made, running, or done and
+// waiting for an earlier one.
+inline size_t pool_slots(int jobs)
+{
+    return jobs <= 1 ? 1 : static_cast<size_t>(pool_lookahead_per_job * jobs + pool_lookahead);
+}
+
 // Starts a thread that runs body(arg): std::thread, which throws
 // std::system_error when the system has no thread to give. The context is
 // the starter's own.
@@ -141,7 +148,7 @@ void add_worker(job_pool<Task, Run> &pool)
 template <class Task, class Run>
 bool open_pool(job_pool<Task, Run> &pool, int jobs)
 {
-    size_t slots = static_cast<size_t>(pool_lookahead_per_job * jobs + pool_lookahead);
+    size_t slots = pool_slots(jobs);
     pool.state.done = new (std::nothrow) bool[slots]();
     pool.tasks = new (std::nothrow) Task[slots];
     pool.threads = new (std::nothrow) std::thread[static_cast<size_t>(jobs)];

@@ -1,0 +1,49 @@
+// The share of the output budget each task of a run gets: the tasks a run
+// keeps at once hold no more than one budget a job, and a file's output
+// past its share goes to the temporary file.
+#include "catalogue/file_task.h"
+#include "catalogue/job_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(TaskBudget, TasksAtOnceKeepNoMoreThanTheJobsBudgets)
+{
+    const size_t least = output_budget < 65536 ? output_budget : 65536;
+    EXPECT_EQ(task_budget(1), output_budget);    // one task: the whole budget
+    for (int jobs : {2, 3, 4, 8, 15, 64, 1024}) {
+        size_t b = task_budget(jobs);
+        EXPECT_LE(b, output_budget) << jobs;
+        EXPECT_GE(b, least) << jobs;
+        if (b > least) {
+            EXPECT_LE(pool_slots(jobs) * b, size_t(jobs) * output_budget) << jobs;
+        }
+    }
+    if (output_budget == 4194304) {
+        // 8 jobs keep 34 tasks: 4 MiB / 34, rounded down, times 8
+        EXPECT_EQ(task_budget(8), 986888u);
+    }
+}
+
+TEST(TaskBudget, OutputPastItsShareGoesToTheTemporaryFile)
+{
+    file_task task;
+    const size_t b = task_budget(8);
+    set_task_budget(task, b);
+    EXPECT_EQ(task.work.record.texts.budget, b / 4);
+    EXPECT_EQ(task.work.record.programs.budget, b / 4);
+    const std::string line(100, 'x');
+    size_t stored = 0;
+    while (stored <= b) {
+        ASSERT_TRUE(append_body(task.out, line.data(), line.size()));
+        stored += line.size();
+    }
+    EXPECT_LE(task.out.block_capacity, b);
+    EXPECT_NE(task.out.spill, nullptr);
+    EXPECT_EQ(output_size(task.out), stored);
+}
+
+} // namespace
