@@ -63,6 +63,16 @@ struct file_output {
 // piece was dropped.
 bool append_body(file_output &out, const char *piece, size_t len);
 
+// Room for len more body bytes in the block as it is, or nullptr: a caller
+// that makes a piece in place writes it there, then counts it with
+// commit_body; otherwise it makes the piece elsewhere and appends it.
+inline char *body_room(file_output &out, size_t len)
+{
+    return len <= out.block_capacity - out.block_size ? out.block + out.block_size : nullptr;
+}
+
+inline void commit_body(file_output &out, size_t len) { out.block_size += len; }
+
 // Stores len bytes after the head's earlier pieces. Returns false when the
 // piece was dropped (a head longer than head_inline_size and no memory).
 bool append_head(file_output &out, const char *piece, size_t len);

@@ -119,13 +119,21 @@ void record_sink::on_text(const smf::text_event &e)
         name_len = len;
         if (len > 0) std::memcpy(name, e.data, len);
     }
-    char entry[pending_head_size + smf::meta_data_max];
+    // Most entries are made where they are kept, in the store's block.
+    const size_t size = pending_head_size + len;
+    char made[pending_head_size + smf::meta_data_max];
+    char *in_block = body_room(texts, size);
+    char *entry = in_block ? in_block : made;
     put_place(entry, e.tick, e.track);
     entry[12] = char(e.type);
     entry[13] = char(len);
     if (len > 0) std::memcpy(entry + pending_head_size, e.data, len);
-    if (append_body(texts, entry, pending_head_size + len)) ++text_count;
-    else incomplete = true;
+    if (in_block) commit_body(texts, size);
+    else if (!append_body(texts, made, size)) {
+        incomplete = true;
+        return;
+    }
+    ++text_count;
 }
 
 void record_sink::on_program(const smf::program_event &e)
