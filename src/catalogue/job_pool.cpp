@@ -25,25 +25,30 @@ bool try_take_task(pool_state &state, uint64_t &index)
     return true;
 }
 
+// A signal goes only to a thread that waits: most of the time none does,
+// and a signal nobody waits for still costs its call.
 void finish_task(pool_state &state, uint64_t index)
 {
+    bool awaited;
     {
         std::lock_guard<std::mutex> hold(state.lock);
         state.done[index % state.slots] = true;
+        awaited = state.main_waiting;
     }
-    state.task_done.notify_one();
+    if (awaited) state.task_done.notify_one();
 }
 
 bool hand_over_task(pool_state &state)
 {
-    bool more_workers;
+    bool more_workers, wake;
     {
         std::lock_guard<std::mutex> hold(state.lock);
         state.done[state.made % state.slots] = false;
         ++state.made;
         more_workers = state.made - state.taken > static_cast<uint64_t>(state.waiting);
+        wake = state.waiting > 0;
     }
-    state.task_made.notify_one();
+    if (wake) state.task_made.notify_one();
     return more_workers;
 }
 
@@ -56,7 +61,9 @@ bool task_has_run(pool_state &state, uint64_t index)
 void wait_for_task(pool_state &state, uint64_t index)
 {
     std::unique_lock<std::mutex> hold(state.lock);
+    state.main_waiting = true;
     state.task_done.wait(hold, [&state, index] { return state.done[index % state.slots]; });
+    state.main_waiting = false;
 }
 
 void stop_workers(pool_state &state)

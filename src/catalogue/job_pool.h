@@ -67,6 +67,7 @@ struct pool_state {
     uint64_t made = 0;                   // tasks handed over so far
     uint64_t taken = 0;                  // tasks begun so far
     int waiting = 0;                     // workers waiting for a task
+    bool main_waiting = false;           // the main thread waits for a task to run
     bool stopping = false;
 
     pool_state() = default;
