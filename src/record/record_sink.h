@@ -19,9 +19,11 @@
 // whatever the file holds (all but the tempo map, which the times need).
 const size_t pending_budget = output_budget / 4 > 0 ? output_budget / 4 : 1;
 
-// A stored text event: its tick (8 bytes), track (4), type and length,
-// then its bytes; a program change: tick, track, channel and program.
-// Numbers are stored as this machine holds them.
+// An entry of a store is a head of pending_head_size bytes, its tick (8
+// bytes) and track (4), then two bytes: of a text event its type and
+// length, followed by its bytes; of a program change its channel and
+// program. Numbers are stored as this machine holds them. The entries as
+// they are read back:
 struct pending_text {
     uint64_t tick;
     int32_t track;
