@@ -25,17 +25,20 @@ bool try_take_task(pool_state &state, uint64_t &index)
     return true;
 }
 
-// A signal goes only to a thread that waits: most of the time none does,
-// and a signal nobody waits for still costs its call.
+// A task's mark is set without the lock, which the workers and the main
+// thread would otherwise take for every task: the main thread looks at
+// the marks far more often than they change. The main thread is signalled
+// only when it waits: it says so before it looks at the mark a last time,
+// and the worker looks after it set the mark (both in one total order), so
+// one of them sees the other.
 void finish_task(pool_state &state, uint64_t index)
 {
-    bool awaited;
-    {
-        std::lock_guard<std::mutex> hold(state.lock);
-        state.done[index % state.slots] = true;
-        awaited = state.main_waiting;
-    }
-    if (awaited) state.task_done.notify_one();
+    state.done[index % state.slots].store(true, std::memory_order_seq_cst);
+    if (!state.main_waiting.load(std::memory_order_seq_cst)) return;
+    // Taking the lock first makes sure the main thread is inside its wait,
+    // or has not yet looked at the mark, before it is signalled.
+    { std::lock_guard<std::mutex> hold(state.lock); }
+    state.task_done.notify_one();
 }
 
 bool hand_over_task(pool_state &state)
@@ -43,7 +46,7 @@ bool hand_over_task(pool_state &state)
     bool more_workers, wake;
     {
         std::lock_guard<std::mutex> hold(state.lock);
-        state.done[state.made % state.slots] = false;
+        state.done[state.made % state.slots].store(false, std::memory_order_relaxed);
         ++state.made;
         more_workers = state.made - state.taken > static_cast<uint64_t>(state.waiting);
         wake = state.waiting > 0;
@@ -52,18 +55,21 @@ bool hand_over_task(pool_state &state)
     return more_workers;
 }
 
+// Only the main thread changes made, so it reads it without the lock; the
+// mark's acquire makes what the task's worker wrote visible.
 bool task_has_run(pool_state &state, uint64_t index)
 {
-    std::lock_guard<std::mutex> hold(state.lock);
-    return index < state.made && state.done[index % state.slots];
+    return index < state.made && state.done[index % state.slots].load(std::memory_order_acquire);
 }
 
 void wait_for_task(pool_state &state, uint64_t index)
 {
     std::unique_lock<std::mutex> hold(state.lock);
-    state.main_waiting = true;
-    state.task_done.wait(hold, [&state, index] { return state.done[index % state.slots]; });
-    state.main_waiting = false;
+    state.main_waiting.store(true, std::memory_order_seq_cst);
+    state.task_done.wait(hold, [&state, index] {
+        return state.done[index % state.slots].load(std::memory_order_seq_cst);
+    });
+    state.main_waiting.store(false, std::memory_order_relaxed);
 }
 
 void stop_workers(pool_state &state)

@@ -18,6 +18,7 @@
 #ifndef QUIVERN_CATALOGUE_JOB_POOL_H
 #define QUIVERN_CATALOGUE_JOB_POOL_H
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -56,18 +57,18 @@ struct pool_settings {
     void *start_context = nullptr;
 };
 
-// What the main thread and the workers share; every field is guarded by
-// lock. Task i lives in slot i % slots.
+// What the main thread and the workers share; every field but the marks
+// is guarded by lock. Task i lives in slot i % slots.
 struct pool_state {
     std::mutex lock;
     std::condition_variable task_made;   // the workers wait here
     std::condition_variable task_done;   // the main thread waits here
-    bool *done = nullptr;                // per slot: its task has run
+    std::atomic<bool> *done = nullptr;   // per slot: its task has run
     size_t slots = 0;
     uint64_t made = 0;                   // tasks handed over so far
     uint64_t taken = 0;                  // tasks begun so far
     int waiting = 0;                     // workers waiting for a task
-    bool main_waiting = false;           // the main thread waits for a task to run
+    std::atomic<bool> main_waiting{false};   // the main thread waits for a task to run
     bool stopping = false;
 
     pool_state() = default;
@@ -150,7 +151,7 @@ template <class Task, class Run>
 bool open_pool(job_pool<Task, Run> &pool, int jobs)
 {
     size_t slots = pool_slots(jobs);
-    pool.state.done = new (std::nothrow) bool[slots]();
+    pool.state.done = new (std::nothrow) std::atomic<bool>[slots]();
     pool.tasks = new (std::nothrow) Task[slots];
     pool.threads = new (std::nothrow) std::thread[static_cast<size_t>(jobs)];
     if (!pool.state.done || !pool.tasks || !pool.threads) return false;
