@@ -76,10 +76,7 @@ size_t task_budget(int jobs)
 void set_task_budget(file_task &task, size_t budget)
 {
     task.out.budget = budget;
-    // Each store of events a quarter, as with the whole budget.
-    size_t store = budget / 4 > 0 ? budget / 4 : 1;
-    task.work.record.texts.budget = store;
-    task.work.record.programs.budget = store;
+    set_pending_budget(task.work.record, budget);
 }
 
 void run_task(const run_settings &settings, file_task &task)

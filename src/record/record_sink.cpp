@@ -9,13 +9,13 @@
 
 namespace {
 
-void put_place(char *entry, uint64_t tick, int32_t track)
+void store_place(char *entry, uint64_t tick, int32_t track)
 {
     std::memcpy(entry, &tick, 8);
     std::memcpy(entry + 8, &track, 4);
 }
 
-void take_place(const unsigned char *entry, uint64_t &tick, int32_t &track)
+void load_place(const unsigned char *entry, uint64_t &tick, int32_t &track)
 {
     std::memcpy(&tick, entry, 8);
     std::memcpy(&track, entry + 8, 4);
@@ -64,7 +64,7 @@ bool take_head(pending_reader &r, uint64_t &tick, int32_t &track, uint8_t &first
 {
     const unsigned char *head = take(r, pending_head_size);
     if (!head) return false;
-    take_place(head, tick, track);
+    load_place(head, tick, track);
     first = head[12];
     second = head[13];
     return true;
@@ -124,7 +124,7 @@ void record_sink::on_text(const smf::text_event &e)
     char made[pending_head_size + smf::meta_data_max];
     char *in_block = body_room(texts, size);
     char *entry = in_block ? in_block : made;
-    put_place(entry, e.tick, e.track);
+    store_place(entry, e.tick, e.track);
     entry[12] = char(e.type);
     entry[13] = char(len);
     if (len > 0) std::memcpy(entry + pending_head_size, e.data, len);
@@ -141,7 +141,7 @@ void record_sink::on_program(const smf::program_event &e)
     if (e.program >= instrument_count) return;
     if (e.channel == smf::drum_channel) select_drum_kit(drums, e.program);
     char entry[pending_head_size];
-    put_place(entry, e.tick, e.track);
+    store_place(entry, e.tick, e.track);
     entry[12] = char(e.channel);
     entry[13] = char(e.program);
     if (append_body(programs, entry, pending_head_size)) ++program_count;

@@ -17,7 +17,11 @@
 // the file ends, when their times are known; past its budget a store goes
 // to a temporary file, so what a record keeps in memory is bounded
 // whatever the file holds (all but the tempo map, which the times need).
-const size_t pending_budget = output_budget / 4 > 0 ? output_budget / 4 : 1;
+// Each store has a quarter of the budget its file's output has.
+inline size_t pending_budget(size_t output_share)
+{
+    return output_share / 4 > 0 ? output_share / 4 : 1;
+}
 
 // An entry of a store is a head of pending_head_size bytes, its tick (8
 // bytes) and track (4), then two bytes: of a text event its type and
@@ -82,11 +86,7 @@ struct record_sink {
     // or track ends are missing from what is kept.
     bool incomplete = false;
 
-    record_sink()
-    {
-        texts.budget = pending_budget;
-        programs.budget = pending_budget;
-    }
+    record_sink() { texts.budget = programs.budget = pending_budget(output_budget); }
 
     void on_header(const smf::header_event &e);
     void on_text(const smf::text_event &e);
@@ -106,6 +106,12 @@ struct record_sink {
 // next. The lists are emptied and keep their storage, so a run does not
 // allocate anew for every file.
 void reset_record_sink(record_sink &sink);
+
+// Sizes the stores for a file whose output may keep output_share bytes.
+inline void set_pending_budget(record_sink &sink, size_t output_share)
+{
+    sink.texts.budget = sink.programs.budget = pending_budget(output_share);
+}
 
 // Reads a store back, entry by entry, in the order of the file.
 struct pending_reader {

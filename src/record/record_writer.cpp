@@ -220,7 +220,7 @@ void put_place(event_text &t, const tempo_map &map, tempo_cursor &cursor, int32_
 // the rest of the array, written to the same stream, follows it, and the
 // writer's next member begins after the closing bracket. The events are
 // read back from their store; false when fewer come back than were stored.
-template <size_t N, class Event, class Next, class Rest>
+template <class Event, size_t N, class Next, class Rest>
 bool write_events(json_writer &w, json_line_stream &stream, const char (&name)[N],
                   const file_output &store, uint64_t count, record_output &out, Next next,
                   Rest put_rest)
@@ -246,7 +246,7 @@ bool write_events(json_writer &w, json_line_stream &stream, const char (&name)[N
 bool write_texts(json_writer &w, json_line_stream &stream, const record_sink &sink,
                  record_output &out)
 {
-    return write_events<sizeof "texts", pending_text>(
+    return write_events<pending_text>(
         w, stream, "texts", sink.texts, sink.text_count, out, next_text,
         [](event_text &t, const pending_text &e) {
             put_member(t, ",\"type\":", e.type);
@@ -258,7 +258,7 @@ bool write_texts(json_writer &w, json_line_stream &stream, const record_sink &si
 bool write_programs(json_writer &w, json_line_stream &stream, const record_sink &sink,
                     record_output &out)
 {
-    return write_events<sizeof "programs", pending_program>(
+    return write_events<pending_program>(
         w, stream, "programs", sink.programs, sink.program_count, out, next_program,
         [](event_text &t, const pending_program &p) {
             put_member(t, ",\"channel\":", p.channel);

@@ -645,7 +645,7 @@ TEST(RecordWriter, LostEventsLeaveNoRecord)
         fresh_sink f;
         f.sink.texts.open_spill = no_temporary_file;
         feed::header(f.sink, 0, 1, 96);
-        for (size_t i = 0; i <= pending_budget / pending_head_size; ++i)
+        for (size_t i = 0; i <= pending_budget(output_budget) / pending_head_size; ++i)
             feed::text(f.sink, 0, i, 1, "");
         EXPECT_TRUE(f.sink.incomplete) << "more entries than the budget, and no temporary file";
     }
