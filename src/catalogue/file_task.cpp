@@ -82,6 +82,9 @@ void set_task_budget(file_task &task, size_t budget)
 void run_task(const run_settings &settings, file_task &task)
 {
     if (task.kind != task_kind::file) return;
+    task.file = open_found(task.held_dir, task.name.c_str(), task.path.c_str());
+    release_dir(task.held_dir);
+    task.held_dir = nullptr;
     clear_output(task.out);
     task.out_of_memory = false;
     task.work.listing.settings = settings.listing;

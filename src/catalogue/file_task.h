@@ -8,6 +8,7 @@
 #include "annotate/listing_sink.h"
 #include "catalogue/options.h"
 #include "output/file_output.h"
+#include "platform/dir_search.h"
 #include "platform/file_input.h"
 #include "record/record_sink.h"
 #include "record/record_writer.h"
@@ -35,11 +36,13 @@ enum class task_kind { file, message };
 
 struct file_task {
     task_kind kind = task_kind::file;
-    // A file: made by the search, opened on the main thread.
+    // A file: made by the search on the main thread, opened where it is
+    // scanned, in the directory the search held for it.
     std::string dir;            // its directory part, as joined
     std::string name;
-    std::string path;           // dir and name joined, as opened
+    std::string path;           // dir and name joined
     uint64_t size = 0;
+    dir_hold *held_dir = nullptr;
     input_handle file = -1;
     // A message: "quivern: SUBJECT: REASON" and the exit status it gives.
     // The subject is an argument (argv outlives the run) or subject_text;
@@ -58,6 +61,12 @@ struct file_task {
     bool out_of_memory = false;
     file_output out;
     scan_workspace work;
+
+    file_task() = default;
+    file_task(const file_task &) = delete;
+    file_task &operator=(const file_task &) = delete;
+    // A task made and never run still holds its directory.
+    ~file_task() { release_dir(held_dir); }
 };
 
 // The most that one task of a run keeps in memory of its output: the

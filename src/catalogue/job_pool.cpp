@@ -41,15 +41,24 @@ void finish_task(pool_state &state, uint64_t index)
     state.task_done.notify_one();
 }
 
-bool hand_over_task(pool_state &state)
+// A waiting worker is woken only when the tasks not yet begun outnumber
+// the workers that are running: each of those looks for the next task
+// before it waits, so it takes one without the cost of a wake-up. When
+// the tasks are small and the main thread makes them no faster than a few
+// workers run them, the others stay asleep instead of being woken for
+// every task. A running worker waits only once no task is left, so the
+// tasks that wait are never more than the running workers and the woken
+// ones together: none is left behind.
+bool hand_over_task(pool_state &state, int workers)
 {
     bool more_workers, wake;
     {
         std::lock_guard<std::mutex> hold(state.lock);
         state.done[state.made % state.slots].store(false, std::memory_order_relaxed);
         ++state.made;
-        more_workers = state.made - state.taken > static_cast<uint64_t>(state.waiting);
-        wake = state.waiting > 0;
+        const uint64_t waiting_tasks = state.made - state.taken;
+        more_workers = waiting_tasks > static_cast<uint64_t>(state.waiting);
+        wake = state.waiting > 0 && waiting_tasks > static_cast<uint64_t>(workers - state.waiting);
     }
     if (wake) state.task_made.notify_one();
     return more_workers;

@@ -87,10 +87,10 @@ bool try_take_task(pool_state &state, uint64_t &index);
 // Marks a taken task as run.
 void finish_task(pool_state &state, uint64_t index);
 
-// The main thread's side: hands over the task just made in the next slot.
-// Returns true when more tasks wait than workers do, so that one more
-// worker would start on it at once.
-bool hand_over_task(pool_state &state);
+// The main thread's side: hands over the task just made in the next slot,
+// with `workers` threads started. Returns true when more tasks wait than
+// workers do, so that one more worker would start on it at once.
+bool hand_over_task(pool_state &state, int workers);
 
 bool task_has_run(pool_state &state, uint64_t index);
 void wait_for_task(pool_state &state, uint64_t index);
@@ -192,7 +192,8 @@ bool drive_pool(job_pool<Task, Run> &pool, Produce &produce, Consume &consume)
             more = produce(pool.tasks[made % slots]);
             if (more) {
                 ++made;
-                if (hand_over_task(pool.state) && pool.started < pool.jobs) add_worker(pool);
+                if (hand_over_task(pool.state, pool.started) && pool.started < pool.jobs)
+                    add_worker(pool);
             }
             continue;
         }

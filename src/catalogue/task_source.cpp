@@ -47,7 +47,9 @@ void say_about_directory(file_task &task, const std::string &dir, int error)
     set_message(task, nullptr, error, 1);
 }
 
-// The file is opened last, so that a task left unmade holds no descriptor.
+// The directory is held last, so that a task left unmade holds nothing.
+// The file is opened where it is scanned: opening it there keeps the
+// main thread, which makes every task in turn, free for the next one.
 void make_file(task_source &source, file_task &task)
 {
     const search_item &item = source.item;
@@ -57,7 +59,8 @@ void make_file(task_source &source, file_task &task)
     task.path.assign(item.dir);
     task.path.append(item.name);
     task.size = item.size;
-    task.file = open_item(source.search, item);
+    task.file = -1;
+    task.held_dir = hold_item_dir(source.search, item);
 }
 
 // The line after an argument that listed nothing; false when it listed

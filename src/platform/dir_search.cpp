@@ -25,6 +25,7 @@ search_level &push_level(dir_search &s)
     if (s.depth == s.levels.size()) s.levels.emplace_back();
     search_level &level = s.levels[s.depth++];
     level.handle = -1;
+    level.hold = nullptr;
     level.dir_length = s.dir.size();
     level.subdir_names.clear();
     level.subdirs.clear();

@@ -50,8 +50,11 @@ struct search_entry {
     uint64_t size;
 };
 
+struct dir_hold;
+
 struct search_level {
     long handle = -1;                // POSIX: the directory, opened for look-ups
+    dir_hold *hold = nullptr;        // POSIX: the handle, once a file found in it is held
     size_t dir_length = 0;           // the length of its directory part
     std::vector<char> subdir_names;
     std::vector<size_t> subdirs;     // offsets into subdir_names, in walk order
@@ -95,11 +98,23 @@ void start_search(dir_search &s, const char *arg, const search_settings &setting
 // subdirectories, depth first. False when the walk is over.
 bool next_item(dir_search &s, search_item &item);
 
-// Opens the file that next_item returned last, relative to the directory
-// the search read, so a path of any length opens: only a regular file, and
-// without waiting should it have turned into a FIFO. Call it before the
-// next call of next_item. -1 when it cannot be opened.
-input_handle open_item(dir_search &s, const search_item &item);
+// A found file is opened later, on any thread, relative to the directory
+// the search read, so that a path of any length opens: the directory is
+// held open for it, after the search has moved on, until the file is
+// opened. Where the system opens files by their paths nothing is held.
+//
+// The directory of the file that next_item returned last, held once more
+// (call it before the next call of next_item); null for a dir_error and
+// where files open by path. Throws std::bad_alloc.
+dir_hold *hold_item_dir(dir_search &s, const search_item &item);
+
+// Opens a found file, name in the held directory or else by its path:
+// only a regular file, and without waiting should it have turned into a
+// FIFO. -1 when it cannot be opened.
+input_handle open_found(const dir_hold *dir, const char *name, const char *path);
+
+// Lets go of a hold (null is none); the last one closes the directory.
+void release_dir(dir_hold *dir);
 
 // After the walk: how the argument ended; error is the errno of a
 // system_error and 0 otherwise.

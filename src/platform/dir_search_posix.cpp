@@ -10,6 +10,7 @@
 
 #include "platform/dir_search_system.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -201,16 +202,44 @@ search_outcome look_up_name(dir_search &s, search_level &level, int &error)
     return search_outcome::matched;
 }
 
+// Once a file of the level is held, the hold owns its descriptor.
 void close_level(search_level &level)
 {
-    if (level.handle >= 0) close(static_cast<int>(level.handle));
+    if (level.hold)
+        release_dir(level.hold);
+    else if (level.handle >= 0)
+        close(static_cast<int>(level.handle));
+    level.hold = nullptr;
     level.handle = -1;
 }
 
-input_handle open_item(dir_search &s, const search_item &item)
+// The level keeps one use for itself, let go when the search leaves it.
+struct dir_hold {
+    int fd;
+    std::atomic<long> uses;
+};
+
+dir_hold *hold_item_dir(dir_search &s, const search_item &item)
 {
-    if (s.depth == 0 || item.dir_error) return -1;
-    return open_input_at(s.levels[s.depth - 1].handle, item.name.c_str());
+    if (s.depth == 0 || item.dir_error) return nullptr;
+    search_level &level = s.levels[s.depth - 1];
+    if (!level.hold) level.hold = new dir_hold{static_cast<int>(level.handle), {1}};
+    level.hold->uses.fetch_add(1, std::memory_order_relaxed);
+    return level.hold;
+}
+
+input_handle open_found(const dir_hold *dir, const char *name, const char *path)
+{
+    return dir ? open_input_at(dir->fd, name) : open_input(path);
+}
+
+// The last to let go may be any thread: acquire and release make every
+// open through the hold come before the close.
+void release_dir(dir_hold *dir)
+{
+    if (!dir || dir->uses.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    close(dir->fd);
+    delete dir;
 }
 
 void split_argument(const char *arg, std::string &drive, std::string &dir)

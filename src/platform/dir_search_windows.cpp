@@ -217,12 +217,15 @@ search_outcome look_up_name(dir_search &s, search_level &, int &error)
     return outcome_of_entry(s, data, error);
 }
 
-input_handle open_item(dir_search &s, const search_item &item)
+// Files open by their paths: no directory is held.
+dir_hold *hold_item_dir(dir_search &, const search_item &) { return nullptr; }
+
+input_handle open_found(const dir_hold *, const char *, const char *path)
 {
-    if (item.dir_error) return -1;
-    s.path = item.dir + item.name;
-    return open_input(s.path.c_str());
+    return open_input(path);
 }
+
+void release_dir(dir_hold *) {}
 
 void split_argument(const char *arg, std::string &drive, std::string &dir)
 {

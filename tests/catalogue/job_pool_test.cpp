@@ -251,6 +251,38 @@ TEST(JobPool, TheOldestResultGoesOutWhileLaterTasksRun)
     }
 }
 
+TEST(JobPool, TasksBehindOneThatWaitsAreRunByTheOtherWorkers)
+{
+    // Once every worker has started and gone to sleep between quick
+    // tasks, task 40 waits for task 43, which only another worker can run:
+    // a pool that left the tasks after 40 for the worker running it, and
+    // woke none of the sleeping ones, would stall here (the task gives up
+    // after a long while, failing the test).
+    for (int jobs : {2, 4, 8}) {
+        std::mutex lock;
+        std::condition_variable later_ran;
+        bool ran_43 = false;
+        bool waited_in_vain = false;
+        pool_settings settings;
+        settings.jobs = jobs;
+        bool finished = run_jobs<number_task>(
+            settings, numbered_tasks<number_task>{60},
+            [&](number_task &t) {
+                std::unique_lock<std::mutex> hold(lock);
+                if (t.index == 43) {
+                    ran_43 = true;
+                    later_ran.notify_all();
+                } else if (t.index == 40 &&
+                           !later_ran.wait_for(hold, std::chrono::seconds(30), [&] { return ran_43; })) {
+                    waited_in_vain = true;
+                }
+            },
+            [&](number_task &) { return true; });
+        EXPECT_TRUE(finished) << jobs << " jobs";
+        EXPECT_FALSE(waited_in_vain) << jobs << " jobs";
+    }
+}
+
 struct stop_case {
     int jobs;
     int tasks;

@@ -75,6 +75,19 @@ TEST(DirSearchWalk, SizesAreTakenWhenTheirDirectoryIsRead)
     EXPECT_EQ(next_described(s, root), "sub/z.mid 70"); // read after the change
 }
 
+// A found file is opened through its held directory, after the search
+// has moved on from it or ended, as a worker thread opens it.
+struct held_file {
+    dir_hold *dir;
+    std::string name;
+    std::string path;
+};
+
+input_handle open_held(const held_file &f)
+{
+    return open_found(f.dir, f.name.c_str(), f.path.c_str());
+}
+
 TEST(DirSearchWalk, OpeningWhatItReturns)
 {
     temp_dir dir;
@@ -86,12 +99,18 @@ TEST(DirSearchWalk, OpeningWhatItReturns)
     dir_search s;
     start_search(s, (root + "*.mid").c_str(), recursive_search());
     search_item item;
+    std::vector<held_file> found;
+    while (next_item(s, item))
+        found.push_back({hold_item_dir(s, item), item.name, item.dir + item.name});
+    end_search(s);
+    // The same name in two directories: each opens in its own.
     std::vector<std::string> read;
-    while (next_item(s, item)) {
-        input_handle h = open_item(s, item);
-        ASSERT_GE(h, 0) << item.name;
-        read.push_back(item.name + ": " + read_all(h));
+    for (const held_file &f : found) {
+        input_handle h = open_held(f);
+        EXPECT_GE(h, 0) << f.path;
+        read.push_back(f.name + ": " + read_all(h));
         close_input(h);
+        release_dir(f.dir);
     }
     const std::vector<std::string> expected = {"one.mid: first file", "two.mid: second file",
                                                "one.mid: the one below"};
@@ -101,13 +120,17 @@ TEST(DirSearchWalk, OpeningWhatItReturns)
     // for a writer.
     start_search(s, (root + "*.mid").c_str(), search_settings());
     ASSERT_TRUE(next_item(s, item));
+    held_file fifo{hold_item_dir(s, item), item.name, item.dir + item.name};
     ASSERT_EQ(unlink((root + "one.mid").c_str()), 0);
     ASSERT_EQ(mkfifo((root + "one.mid").c_str(), 0644), 0);
-    EXPECT_EQ(open_item(s, item), -1);
+    EXPECT_EQ(open_held(fifo), -1);
+    release_dir(fifo.dir);
     ASSERT_TRUE(next_item(s, item));
-    input_handle h = open_item(s, item);
+    held_file second{hold_item_dir(s, item), item.name, item.dir + item.name};
+    input_handle h = open_held(second);
     EXPECT_EQ(read_all(h), "second file");
     close_input(h);
+    release_dir(second.dir);
 }
 
 TEST(DirSearchWalk, PathsLongerThanPathMax)
@@ -147,9 +170,11 @@ TEST(DirSearchWalk, PathsLongerThanPathMax)
         start_search(s, (root + c.arg).c_str(), c.settings);
         search_item item;
         if (!next_item(s, item)) continue;
-        input_handle h = open_item(s, item);
+        held_file f{hold_item_dir(s, item), item.name, item.dir + item.name};
+        input_handle h = open_held(f);
         EXPECT_EQ(read_all(h), "deep") << c.what;
         close_input(h);
+        release_dir(f.dir);
     }
 }
 
