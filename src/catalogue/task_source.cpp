@@ -106,6 +106,7 @@ bool start_next(task_source &source, file_task &task, bool &message)
 {
     const options_record &o = source.settings->options;
     search_settings settings;
+    settings.threads = static_cast<int>(o.jobs);
     message = false;
     const char *arg;
     if (o.files0) {

@@ -17,6 +17,7 @@ struct search_settings {
     bool recursive = false;     // the name part is matched in every directory below too
     bool ignore_case = false;   // ASCII letters match either case (POSIX systems)
     bool literal = false;       // the name part is a name even if it holds '*' or '?'
+    int threads = 1;            // the sizes of a large directory are taken on up to this many
 };
 
 // How an argument ended, for what standard error says about it.

@@ -9,9 +9,11 @@
 #include "platform/dir_search.h"
 
 #include "platform/dir_search_system.h"
+#include "platform/parts.h"
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -80,15 +82,54 @@ bool is_subdir_to_walk(int dir, const struct dirent &entry)
     return fstatat(dir, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The match's size is taken now; stat follows symbolic links, and
-// FIFOs, devices, directories and broken links fall out here, never to be
-// opened.
-void add_if_regular(dir_search &s, int dir, const struct dirent &entry)
+// A match that may be a regular file: its size is taken once the whole
+// directory has been read. A symbolic link may point to one.
+void add_candidate(dir_search &s, const struct dirent &entry)
 {
-    if (entry.d_type == DT_DIR) return;
-    struct stat st;
-    if (fstatat(dir, entry.d_name, &st, 0) == 0 && S_ISREG(st.st_mode))
-        add_file(s, entry.d_name, static_cast<uint64_t>(st.st_size));
+    switch (entry.d_type) {
+    case DT_DIR: case DT_FIFO: case DT_SOCK: case DT_CHR: case DT_BLK: return;
+    default: add_file(s, entry.d_name, 0);
+    }
+}
+
+// The size of no regular file: st_size never comes near it.
+const uint64_t not_regular = UINT64_MAX;
+
+struct size_job {
+    dir_search *s;
+    int dir;
+};
+
+// stat follows symbolic links: FIFOs, devices, directories and broken
+// links are marked, to fall out before the first match is returned, never
+// to be opened.
+void take_sizes_of(void *arg, size_t begin, size_t end)
+{
+    const size_job &job = *static_cast<const size_job *>(arg);
+    for (size_t i = begin; i < end; ++i) {
+        search_entry &e = job.s->files[i];
+        struct stat st;
+        bool regular = fstatat(job.dir, &job.s->names[e.name], &st, 0) == 0 && S_ISREG(st.st_mode);
+        e.size = regular ? static_cast<uint64_t>(st.st_size) : not_regular;
+    }
+}
+
+// A thread takes the sizes of this many matches at least: fewer cost
+// less than starting it.
+const size_t sizes_per_thread = 256;
+
+// The sizes of a large directory are taken on several threads, each
+// looking up its own part of the matches; all are taken before the
+// search returns the first.
+void take_sizes(dir_search &s, int dir)
+{
+    size_job job{&s, dir};
+    const size_t count = s.files.size();
+    run_in_parts(count, parts_for(count, sizes_per_thread, s.settings.threads), take_sizes_of, &job);
+    size_t kept = 0;
+    for (size_t i = 0; i < count; ++i)
+        if (s.files[i].size != not_regular) s.files[kept++] = s.files[i];
+    s.files.resize(kept);
 }
 
 // Closes the listing however its reading ends.
@@ -109,8 +150,7 @@ bool read_entries(dir_search &s, search_level &level, DIR *d, int &error)
         }
         if (is_dot_or_dot_dot(entry->d_name)) continue;
         if (s.settings.recursive && is_subdir_to_walk(dir, *entry)) add_subdir(level, entry->d_name);
-        if (s.name_is_pattern && wildcard_match(s.pattern, entry->d_name))
-            add_if_regular(s, dir, *entry);
+        if (s.name_is_pattern && wildcard_match(s.pattern, entry->d_name)) add_candidate(s, *entry);
     }
 }
 
@@ -166,6 +206,7 @@ bool list_level(dir_search &s, search_level &level, int &error)
         level.subdirs.clear();
         return false;
     }
+    take_sizes(s, static_cast<int>(level.handle));
     // A literal name is matched in every directory of a recursive search
     // by looking it up, as a single one is.
     int ignored;
