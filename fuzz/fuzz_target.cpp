@@ -181,7 +181,8 @@ scan_record scan_held(const run_settings &settings, uint64_t size)
     t.name = std::to_string(state->memory_file);
     t.path = state->path;
     t.size = size;
-    t.file = open_input(state->path.c_str());
+    // No directory is held: the task opens the file by its path.
+    t.held_dir = nullptr;
     run_task(settings, t);
     const smf::scan_result &s = t.work.scan.out;
     check_summary(s);
