@@ -100,8 +100,10 @@ size_t files_shown(const std::string &out, const std::vector<e2e_file> &files, b
 
 TEST(JobsAgainstOneJob, HundredsOfFilesOfMixedKinds)
 {
+    // Enough matches for the search to take their sizes on two threads or
+    // more whenever there are several jobs.
     temp_dir dir;
-    const std::vector<e2e_file> files = mixed_files(300);
+    const std::vector<e2e_file> files = mixed_files(600);
     for (const e2e_file &f : files) dir.write(f.name, f.data);
     run_options opts;
     opts.cwd = dir.path();
