@@ -33,7 +33,7 @@ const int max_jobs = 1024;
 // Tasks made beyond one per worker: the main thread makes the next ones
 // while every worker is busy and the oldest result is being consumed. A
 // few per worker keep the workers from waiting for the main thread, which
-// makes, opens and writes out every task, when files are small: a worker
+// makes and writes out every task, when files are small: a worker
 // that has to sleep for its next task costs a wake-up each time.
 const int pool_lookahead = 2;
 const int pool_lookahead_per_job = 4;
