@@ -6,13 +6,14 @@
 #define QUIVERN_RECORD_JSON_STREAM_H
 
 #include "output/file_output.h"
+#include "record/json_byte.h"
 #include "record/rapidjson_headers.h"
 
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <string>
+#include <vector>
 
 // The names below are the ones RapidJSON's stream and allocator concepts
 // call for. The writer asks for room before most tokens (PutReserve) and
@@ -22,24 +23,24 @@
 // longer than the buffer (a long path, escaped) makes it grow.
 struct json_line_stream {
     typedef char Ch;
-    std::string *room;
+    std::vector<json_byte> *room;
     file_output *to;
-    char *begin;
-    char *next;        // where the next byte goes
-    char *end;
+    json_byte *begin;
+    json_byte *next;   // where the next byte goes
+    json_byte *end;
     bool lost = false; // a part of the record could not be stored
 
     // The buffer is room as the caller sized it (at least one byte).
-    json_line_stream(std::string &buffer, file_output &out) : room(&buffer), to(&out)
+    json_line_stream(std::vector<json_byte> &buffer, file_output &out) : room(&buffer), to(&out)
     {
-        begin = &buffer[0];
+        begin = buffer.data();
         next = begin;
         end = begin + buffer.size();
     }
     void Put(char c)
     {
         if (next == end) make_room(1);
-        *next++ = c;
+        *next++ = json_byte(c);
     }
     void Flush() {}
     // Room for count more bytes; may throw std::bad_alloc.
@@ -48,7 +49,7 @@ struct json_line_stream {
         finish();
         if (count > room->size()) {
             room->resize(count);
-            begin = &(*room)[0];
+            begin = room->data();
             next = begin;
             end = begin + room->size();
         }
@@ -56,7 +57,8 @@ struct json_line_stream {
     // Stores what the buffer holds.
     void finish()
     {
-        if (!append_body(*to, begin, static_cast<size_t>(next - begin))) lost = true;
+        const char *bytes = reinterpret_cast<const char *>(begin);
+        if (!append_body(*to, bytes, static_cast<size_t>(next - begin))) lost = true;
         next = begin;
     }
 };
@@ -66,7 +68,7 @@ inline void PutReserve(json_line_stream &s, size_t count)
     if (static_cast<size_t>(s.end - s.next) < count) s.make_room(count);
 }
 
-inline void PutUnsafe(json_line_stream &s, char c) { *s.next++ = c; }
+inline void PutUnsafe(json_line_stream &s, char c) { *s.next++ = json_byte(c); }
 
 inline void put_bytes(json_line_stream &s, const char *data, size_t len)
 {

@@ -161,14 +161,15 @@ template <size_t N> void put(event_text &t, const char (&text)[N])
 void put_number(event_text &t, uint64_t value)
 {
     PutReserve(t.stream, 20);
-    char *&next = t.stream.next;
+    json_byte *&next = t.stream.next;
     if (value < 10) {
-        *next++ = char('0' + value);
+        *next++ = json_byte('0' + value);
     } else if (value < 100) {
-        *next++ = char('0' + value / 10);
-        *next++ = char('0' + value % 10);
+        *next++ = json_byte('0' + value / 10);
+        *next++ = json_byte('0' + value % 10);
     } else {
-        next = rapidjson::internal::u64toa(value, next);
+        char *digits = reinterpret_cast<char *>(next);
+        next += rapidjson::internal::u64toa(value, digits) - digits;
     }
 }
 

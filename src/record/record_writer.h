@@ -3,12 +3,14 @@
 #define QUIVERN_RECORD_RECORD_WRITER_H
 
 #include "output/file_output.h"
+#include "record/json_byte.h"
 #include "record/record_sink.h"
 #include "record/tempo_map.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What the catalogue knows of a file besides what its scan reported to the
 // record's sink. The header's values come from the sink.
@@ -25,7 +27,7 @@ const size_t record_buffer_size = 65536;
 
 // What write_record reuses from record to record.
 struct record_output {
-    std::string buffer;           // sized by the first record, unless set before
+    std::vector<json_byte> buffer;   // sized by the first record, unless set before
     std::string scratch;          // a string as UTF-8, before it is escaped
     tempo_map map;
 };

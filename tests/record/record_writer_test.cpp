@@ -587,7 +587,7 @@ TEST(RecordWriter, AnyBufferSizeAnyStart)
     for (size_t room = 1; room < alone.size() + 9; room += 7) {
         for (size_t before : {size_t(0), size_t(5), room}) {
             record_output out;
-            out.buffer.assign(room, 'x');
+            out.buffer.assign(room, json_byte('x'));
             file_output to;
             ASSERT_TRUE(append_body(to, std::string(before, 'b').data(), before));
             ASSERT_TRUE(write_record(sum, f.sink, out, to)) << room;
