@@ -3,6 +3,7 @@
 #include "annotate/drum_report.h"
 #include "catalogue/job_pool.h"
 #include "catalogue/listing.h"
+#include "platform/file_input.h"
 #include "record/record_sink.h"
 #include "record/record_writer.h"
 #include "smf/scanner.h"
@@ -32,22 +33,22 @@ void show_record(file_task &task, const smf::scan_result &scan)
     if (task.out_of_memory) clear_output(task.out);
 }
 
-void scan_for_record(const run_settings &settings, file_task &task)
+void scan_for_record(const run_settings &settings, file_task &task, input_handle file)
 {
     scan_workspace &w = task.work;
     reset_record_sink(w.record);
-    const smf::scan_result &scan = smf::scan_smf(w.scan, w.record, task.file, task.size);
-    close_input(task.file);
+    const smf::scan_result &scan = smf::scan_smf(w.scan, w.record, file, task.size);
+    close_input(file);
     task.shown = !(settings.options.opt_valid_only && scan.result == 1);
     if (task.shown) show_record(task, scan);
 }
 
-void scan_for_listing(const run_settings &settings, file_task &task)
+void scan_for_listing(const run_settings &settings, file_task &task, input_handle file)
 {
     scan_workspace &w = task.work;
     reset_listing_sink(w.listing, task.out);
-    const smf::scan_result &scan = smf::scan_smf(w.scan, w.listing, task.file, task.size);
-    close_input(task.file);
+    const smf::scan_result &scan = smf::scan_smf(w.scan, w.listing, file, task.size);
+    close_input(file);
     task.shown = !(settings.options.opt_valid_only && scan.result == 1);
     if (!task.shown) {
         clear_output(task.out);
@@ -82,14 +83,14 @@ void set_task_budget(file_task &task, size_t budget)
 void run_task(const run_settings &settings, file_task &task)
 {
     if (task.kind != task_kind::file) return;
-    task.file = open_found(task.held_dir, task.name.c_str(), task.path.c_str());
+    input_handle file = open_found(task.held_dir, task.name.c_str(), task.path.c_str());
     release_dir(task.held_dir);
     task.held_dir = nullptr;
     clear_output(task.out);
     task.out_of_memory = false;
     task.work.listing.settings = settings.listing;
     if (settings.options.json)
-        scan_for_record(settings, task);
+        scan_for_record(settings, task, file);
     else
-        scan_for_listing(settings, task);
+        scan_for_listing(settings, task, file);
 }

@@ -9,7 +9,6 @@
 #include "catalogue/options.h"
 #include "output/file_output.h"
 #include "platform/dir_search.h"
-#include "platform/file_input.h"
 #include "record/record_sink.h"
 #include "record/record_writer.h"
 #include "smf/scan_state.h"
@@ -43,7 +42,6 @@ struct file_task {
     std::string path;           // dir and name joined
     uint64_t size = 0;
     dir_hold *held_dir = nullptr;
-    input_handle file = -1;
     // A message: "quivern: SUBJECT: REASON" and the exit status it gives.
     // The subject is an argument (argv outlives the run) or subject_text;
     // the reason is the program's own text, or else strerror(error), looked
@@ -79,7 +77,7 @@ size_t task_budget(int jobs);
 // of the budget. The same for every task of a run.
 void set_task_budget(file_task &task, size_t budget);
 
-// Scans the task's file (and closes it) and builds what it shows; nothing
+// Opens and scans the task's file (and closes it) and builds what it shows; nothing
 // for a message. Never throws.
 void run_task(const run_settings &settings, file_task &task);
 

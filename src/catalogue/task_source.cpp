@@ -59,7 +59,6 @@ void make_file(task_source &source, file_task &task)
     task.path.assign(item.dir);
     task.path.append(item.name);
     task.size = item.size;
-    task.file = -1;
     task.held_dir = hold_item_dir(source.search, item);
 }
 

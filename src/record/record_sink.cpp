@@ -9,16 +9,13 @@
 
 namespace {
 
-void store_place(char *entry, uint64_t tick, int32_t track)
+// An entry's head: its place and its two bytes.
+void store_head(char *entry, uint64_t tick, int32_t track, uint8_t first, uint8_t second)
 {
     std::memcpy(entry, &tick, 8);
     std::memcpy(entry + 8, &track, 4);
-}
-
-void load_place(const unsigned char *entry, uint64_t &tick, int32_t &track)
-{
-    std::memcpy(&tick, entry, 8);
-    std::memcpy(&track, entry + 8, 4);
+    entry[12] = char(first);
+    entry[13] = char(second);
 }
 
 // n contiguous bytes of the store, joined when they span two chunks;
@@ -47,7 +44,21 @@ const unsigned char *take(pending_reader &r, size_t n)
     return r.joined;
 }
 
+bool take_head(pending_reader &r, uint64_t &tick, int32_t &track, uint8_t &first,
+               uint8_t &second)
+{
+    const unsigned char *head = take(r, pending_head_size);
+    if (!head) return false;
+    std::memcpy(&tick, head, 8);
+    std::memcpy(&track, head + 8, 4);
+    first = head[12];
+    second = head[13];
+    return true;
+}
+
 } // namespace
+
+record_sink::record_sink() { set_pending_budget(*this, output_budget); }
 
 void start_pending(pending_reader &r, const file_output &store)
 {
@@ -55,22 +66,6 @@ void start_pending(pending_reader &r, const file_output &store)
     r.next = nullptr;
     r.left = 0;
 }
-
-namespace {
-
-// An entry's head: its place and its two bytes.
-bool take_head(pending_reader &r, uint64_t &tick, int32_t &track, uint8_t &first,
-               uint8_t &second)
-{
-    const unsigned char *head = take(r, pending_head_size);
-    if (!head) return false;
-    load_place(head, tick, track);
-    first = head[12];
-    second = head[13];
-    return true;
-}
-
-} // namespace
 
 bool next_text(pending_reader &r, pending_text &text)
 {
@@ -124,9 +119,7 @@ void record_sink::on_text(const smf::text_event &e)
     char made[pending_head_size + smf::meta_data_max];
     char *in_block = body_room(texts, size);
     char *entry = in_block ? in_block : made;
-    store_place(entry, e.tick, e.track);
-    entry[12] = char(e.type);
-    entry[13] = char(len);
+    store_head(entry, e.tick, e.track, e.type, uint8_t(len));
     if (len > 0) std::memcpy(entry + pending_head_size, e.data, len);
     if (in_block) commit_body(texts, size);
     else if (!append_body(texts, made, size)) {
@@ -141,9 +134,7 @@ void record_sink::on_program(const smf::program_event &e)
     if (e.program >= instrument_count) return;
     if (e.channel == smf::drum_channel) select_drum_kit(drums, e.program);
     char entry[pending_head_size];
-    store_place(entry, e.tick, e.track);
-    entry[12] = char(e.channel);
-    entry[13] = char(e.program);
+    store_head(entry, e.tick, e.track, e.channel, e.program);
     if (append_body(programs, entry, pending_head_size)) ++program_count;
     else incomplete = true;
 }

@@ -86,7 +86,7 @@ struct record_sink {
     // or track ends are missing from what is kept.
     bool incomplete = false;
 
-    record_sink() { texts.budget = programs.budget = pending_budget(output_budget); }
+    record_sink();
 
     void on_header(const smf::header_event &e);
     void on_text(const smf::text_event &e);
