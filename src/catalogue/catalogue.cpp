@@ -44,9 +44,21 @@ int write_message(writer_state &w, const char *subject, const char *reason, int 
     return report_line(subject, reason, w.settings->error_terminal);
 }
 
+// A record that could not be made whole is not written. One that had
+// already begun to go through is ended where it stopped, so that the
+// records after it still begin lines of their own.
+int write_lost_record(writer_state &w, file_task &task)
+{
+    bool begun = task.out.through_size > 0;
+    int error = end_through(task.out);
+    if (error == 0 && begun && std::fputs("\n", stdout) == EOF) error = EIO;
+    if (error) return error;
+    return write_message(w, task.path.c_str(), std::strerror(ENOMEM), 1);
+}
+
 int write_file(writer_state &w, file_task &task)
 {
-    if (task.out_of_memory) return write_message(w, task.path.c_str(), std::strerror(ENOMEM), 1);
+    if (task.out_of_memory) return write_lost_record(w, task);
     if (!task.shown) return 0;
     if (w.headings && (!w.headed || task.dir != w.last_dir)) {
         int error = write_heading(w, task.dir);
@@ -83,10 +95,15 @@ int catalogue_all(const run_settings &settings, int argc, char **argv, int first
     pool_settings pool;
     pool.jobs = static_cast<int>(settings.options.jobs);
     const size_t budget = task_budget(pool.jobs);
+    // With one job each task is written out before the next is made, and a
+    // record has no head: it may be written while it is made, with no
+    // temporary file for a long one.
+    FILE *through = settings.options.json && pool.jobs <= 1 ? stdout : nullptr;
     run_jobs<file_task>(
         pool,
         [&](file_task &t) {
             set_task_budget(t, budget);
+            t.out.through = through;
             return next_task(source, t);
         },
         [&](file_task &t) { run_task(settings, t); },

@@ -55,7 +55,8 @@ struct file_task {
     // The outcome of a file's scan.
     bool shown = false;
     // Its record could not be made whole: "quivern: PATH: " and
-    // strerror(ENOMEM) stand in its place, status 1.
+    // strerror(ENOMEM) stand in its place, status 1 (after the part that
+    // went through, if any).
     bool out_of_memory = false;
     file_output out;
     scan_workspace work;

@@ -42,12 +42,6 @@ bool grow_block(file_output &out, size_t needed)
     return true;
 }
 
-void store_in_block(file_output &out, const char *piece, size_t len)
-{
-    std::memcpy(out.block + out.block_size, piece, len);
-    out.block_size += len;
-}
-
 // Adds len bytes to the end of the temporary file, opening it first. After
 // a failed write the file keeps what came before, and nothing more is
 // written to it for this file: the failed write may have left part of its
@@ -81,6 +75,26 @@ int write_bytes(FILE *to, const char *data, size_t len)
     return errno ? errno : EIO;
 }
 
+// Bytes that leave memory: written through, or else to the temporary file.
+bool pass_on(file_output &out, const char *data, size_t len)
+{
+    if (!out.through) return spill_bytes(out, data, len);
+    if (out.through_error) return false;
+    out.through_error = write_bytes(out.through, data, len);
+    if (out.through_error) return false;
+    out.through_size += len;
+    return true;
+}
+
+// Moves the block's bytes on, so that it starts over.
+bool move_block_on(file_output &out)
+{
+    if (out.block_size == 0) return true;
+    if (!pass_on(out, out.block, out.block_size)) return false;
+    out.block_size = 0;
+    return true;
+}
+
 } // namespace
 
 FILE *open_temporary_file(void *)
@@ -105,39 +119,57 @@ bool append_head(file_output &out, const char *piece, size_t len)
     return true;
 }
 
+char *reserve_body(file_output &out, size_t len, size_t *room)
+{
+    bool fits = len <= out.block_capacity - out.block_size ||
+                (len <= out.budget - out.block_size && grow_block(out, out.block_size + len));
+    // The block is full, or cannot grow: its bytes go on ahead of what
+    // comes, and the block starts over.
+    if (!fits) {
+        if (!move_block_on(out)) return nullptr;
+        if (len > out.block_capacity && !(len <= out.budget && grow_block(out, len)))
+            return nullptr;
+    }
+    *room = out.block_capacity - out.block_size;
+    return out.block + out.block_size;
+}
+
 bool append_body(file_output &out, const char *piece, size_t len)
 {
     if (len == 0) return true;
-    if (len <= out.block_capacity - out.block_size ||
-        (len <= out.budget - out.block_size && grow_block(out, out.block_size + len))) {
-        store_in_block(out, piece, len);
+    size_t room;
+    if (char *to = reserve_body(out, len, &room)) {
+        std::memcpy(to, piece, len);
+        out.block_size += len;
         return true;
     }
-    // The block is full, or cannot grow: its bytes go to the temporary file
-    // ahead of this piece, and the block starts over.
-    if (out.block_size > 0) {
-        if (!spill_bytes(out, out.block, out.block_size)) return false;
-        out.block_size = 0;
-    }
-    if (len <= out.block_capacity || (len <= out.budget && grow_block(out, len))) {
-        store_in_block(out, piece, len);
-        return true;
-    }
-    // A piece larger than the whole budget, or no block at all.
-    return spill_bytes(out, piece, len);
+    // A block that could not be moved on keeps its bytes; otherwise the
+    // piece is larger than the whole budget, or there is no block at all,
+    // and it goes on by itself.
+    return out.block_size == 0 && pass_on(out, piece, len);
 }
 
 int write_out(file_output &out, FILE *to)
 {
     // A part of the temporary file that cannot be read back is lost like a
     // piece that could not be stored; only a failed write is an error.
-    int error = write_bytes(to, head_data(out), out.head_size);
+    int error = out.through_error;
+    if (!error) error = write_bytes(to, head_data(out), out.head_size);
     body_reader reader;
     start_reading(reader, out);
     const char *data;
     size_t len;
     while (!error && next_chunk(reader, &data, &len)) error = write_bytes(to, data, len);
     clear_output(out);
+    end_through(out);
+    return error;
+}
+
+int end_through(file_output &out)
+{
+    int error = out.through_error;
+    out.through_error = 0;
+    out.through_size = 0;
     return error;
 }
 

@@ -6,6 +6,9 @@
 // The body keeps its first bytes in one heap block that grows in chunks up
 // to output_budget; once the block is full it is moved to an unlinked
 // temporary file and reused, so memory stays bounded whatever a file holds.
+// An output that may be written while it is made (a body with no head,
+// with nothing waiting ahead of it) moves the full block to its `through`
+// stream instead, and needs no temporary file.
 // A piece is stored whole or dropped whole: it is dropped, silently, only
 // when neither memory nor the temporary file can take it. Nothing here
 // throws.
@@ -44,6 +47,10 @@ struct file_output {
     size_t block_capacity = 0;       // at most budget
     size_t budget = output_budget;   // the most body bytes kept in memory
 
+    FILE *through = nullptr;         // where a full block goes instead of the spill
+    uint64_t through_size = 0;       // body bytes of this file written there
+    int through_error = 0;           // the errno of a failed write there; no more follow
+
     FILE *spill = nullptr;           // the earlier body bytes, once the block was full
     uint64_t spill_size = 0;         // bytes of the spill written in full
     bool spill_failed = false;       // no temporary file for the rest of this file
@@ -73,21 +80,35 @@ inline char *body_room(file_output &out, size_t len)
 
 inline void commit_body(file_output &out, size_t len) { out.block_size += len; }
 
+// Room for at least len more body bytes in one piece at the end of the
+// block, which is grown, or first moved on (to `through` or the temporary
+// file), to make it; *room is then all the room there is. nullptr when the
+// block cannot hold len bytes (more than the budget, or no memory) or could
+// not be moved on. A caller writes there and counts what it wrote with
+// commit_body before anything else is appended.
+char *reserve_body(file_output &out, size_t len, size_t *room);
+
 // Stores len bytes after the head's earlier pieces. Returns false when the
 // piece was dropped (a head longer than head_inline_size and no memory).
 bool append_head(file_output &out, const char *piece, size_t len);
 
 // Writes the head, then the body, to `to` and empties out for the next
 // file. Returns 0, or the errno of the write that failed (EIO when it set
-// none); nothing more is written after a failed write, and out is emptied
-// either way.
+// none), a write through included; nothing more is written after a failed
+// write, and out is emptied either way.
 int write_out(file_output &out, FILE *to);
 
 // Forgets what out holds (a file that is not shown); the block and the
 // head's storage are kept for the next file, the temporary file is closed.
+// What went through is written already: it is counted until end_through.
 void clear_output(file_output &out);
 
-// The bytes out holds: head, spill and block.
+// Ends a file whose output is not written out: returns the errno of a
+// failed write through, or 0, and starts the count of bytes through anew.
+int end_through(file_output &out);
+
+// The bytes out holds: head, spill and block (what went through is not
+// held).
 uint64_t output_size(const file_output &out);
 
 // Reads a body back in the order it was stored, a chunk at a time: the

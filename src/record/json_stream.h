@@ -18,24 +18,25 @@
 // The names below are the ones RapidJSON's stream and allocator concepts
 // call for. The writer asks for room before most tokens (PutReserve) and
 // then puts their bytes without a check (PutUnsafe), so the stream writes
-// through a pointer into a buffer of its own; when the buffer is full its
-// bytes go to the file's output, and the buffer starts over. A token
-// longer than the buffer (a long path, escaped) makes it grow.
+// through a pointer straight into the room at the end of the output's
+// block, and counts what it wrote there when it asks for more. A token
+// that the block cannot take (one longer than the whole budget, or no
+// memory for the block) is made in a spare buffer and appended whole.
 struct json_line_stream {
     typedef char Ch;
-    std::vector<json_byte> *room;
     file_output *to;
-    json_byte *begin;
-    json_byte *next;   // where the next byte goes
-    json_byte *end;
-    bool lost = false; // a part of the record could not be stored
+    std::vector<json_byte> *spare;
+    json_byte *begin = nullptr;   // the bytes put since they were last counted
+    json_byte *next = nullptr;    // where the next byte goes
+    json_byte *end = nullptr;
+    bool in_spare = false;
+    bool lost = false;            // a part of the record could not be stored
 
-    // The buffer is room as the caller sized it (at least one byte).
-    json_line_stream(std::vector<json_byte> &buffer, file_output &out) : room(&buffer), to(&out)
+    // The spare buffer is as the caller sized it; a longer token makes it
+    // grow.
+    json_line_stream(file_output &out, std::vector<json_byte> &spare_room)
+        : to(&out), spare(&spare_room)
     {
-        begin = buffer.data();
-        next = begin;
-        end = begin + buffer.size();
     }
     void Put(char c)
     {
@@ -47,19 +48,30 @@ struct json_line_stream {
     void make_room(size_t count)
     {
         finish();
-        if (count > room->size()) {
-            room->resize(count);
-            begin = room->data();
-            next = begin;
-            end = begin + room->size();
+        size_t room = 0;
+        char *at = lost ? nullptr : reserve_body(*to, count, &room);
+        in_spare = at == nullptr;
+        if (in_spare) {
+            if (spare->size() < count) spare->resize(count);
+            begin = spare->data();
+            room = spare->size();
+        } else {
+            // The block's bytes are only ever copied and written out as
+            // bytes.
+            begin = reinterpret_cast<json_byte *>(at);
         }
+        next = begin;
+        end = begin + room;
     }
-    // Stores what the buffer holds.
+    // Counts the bytes put so far as the body's.
     void finish()
     {
-        const char *bytes = reinterpret_cast<const char *>(begin);
-        if (!append_body(*to, bytes, static_cast<size_t>(next - begin))) lost = true;
-        next = begin;
+        size_t len = static_cast<size_t>(next - begin);
+        if (!in_spare)
+            commit_body(*to, len);
+        else if (!lost && !append_body(*to, reinterpret_cast<const char *>(begin), len))
+            lost = true;
+        begin = next;
     }
 };
 

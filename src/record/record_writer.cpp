@@ -5,6 +5,7 @@
 #include "record/json_stream.h"
 #include "record/text_encoding.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 
@@ -35,6 +36,19 @@ void prepare_map(tempo_map &map, const record_sink &sink)
         build_tempo_map(map, sink.header.format, sink.header.division, sink.tempo_changes);
     else
         clear_tempo_map(map);
+}
+
+// Room for the longest string of the record: any text becomes at most
+// three bytes of UTF-8 a byte, each of which the writer may escape as six,
+// and asks room for all of them with its quotes.
+void prepare_strings(record_output &out, const record_summary &s)
+{
+    size_t longest = std::max<size_t>(s.path.size(), smf::meta_data_max);
+    if (s.message) longest = std::max(longest, std::strlen(s.message));
+    longest = std::max(longest, s.time.size());
+    out.scratch.reserve(3 * longest);
+    size_t token = 2 + 6 * 3 * longest;
+    if (out.spare.size() < token) out.spare.resize(token);
 }
 
 void write_file(json_writer &w, std::string &scratch, const record_summary &s)
@@ -326,8 +340,8 @@ bool write_record(const record_summary &summary, const record_sink &sink, record
 {
     try {
         prepare_map(out.map, sink);
-        if (out.buffer.empty()) out.buffer.resize(record_buffer_size);
-        json_line_stream stream(out.buffer, to);
+        prepare_strings(out, summary);
+        json_line_stream stream(to, out.spare);
         json_stack_allocator levels;
         json_writer w(stream, &levels);
         w.StartObject();

@@ -22,19 +22,19 @@ struct record_summary {
     std::string_view time;        // the listing's time column; blanks before it are left out
 };
 
-// The record goes to the file's output in pieces of this size.
-const size_t record_buffer_size = 65536;
-
 // What write_record reuses from record to record.
 struct record_output {
-    std::vector<json_byte> buffer;   // sized by the first record, unless set before
+    std::vector<json_byte> spare;   // a token the output's block cannot take
     std::string scratch;          // a string as UTF-8, before it is escaped
     tempo_map map;
 };
 
 // Appends the record of a file and "\n" to the body of `to`. False when
-// storage ran out: a part of the record may then be in `to`, which the
-// caller must clear. Never throws.
+// storage ran out, or the stores of events could not be read back: a part
+// of the record may then be in `to`, which the caller must clear, or
+// already written through it. Everything the record needs is allocated
+// before its first byte, so that storage running out never cuts short a
+// record that has begun to go through. Never throws.
 bool write_record(const record_summary &summary, const record_sink &sink, record_output &out,
                   file_output &to);
 

@@ -7,9 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -156,6 +157,56 @@ TEST(FileOutput, EveryByteComesOutOnceAndInOrder)
             << c.what << ": " << w.bytes.size() << " bytes written of " << total;
         expect_empty(out, c.what);
     }
+}
+
+// An output that may be written while it is made: past the budget the
+// block is written through, never to a temporary file, and what went
+// through and what write_out writes after it make every byte in order.
+TEST(FileOutput, PastTheBudgetTheBlockIsWrittenThrough)
+{
+    unsigned seed = 100;
+    for (const spill_case &c : spill_cases()) {
+        size_t total = total_of(c.pieces);
+        std::vector<std::string> pieces = cut(random_bytes(total, seed++), c.pieces);
+        file_output out;
+        std::unique_ptr<FILE, int (*)(FILE *)> through(std::tmpfile(), std::fclose);
+        ASSERT_NE(through, nullptr);
+        out.through = through.get();
+        append_all(out, pieces);
+        EXPECT_EQ(out.spill, nullptr) << c.what;
+        EXPECT_LE(out.block_size, output_budget) << c.what;
+        EXPECT_EQ(out.through_size + output_size(out), total) << c.what;
+        EXPECT_EQ(out.through_size > 0, total > output_budget) << c.what;
+        written w = write_to_file(out);
+        EXPECT_EQ(w.error, 0) << c.what;
+        EXPECT_TRUE(read_back(through.get()) + w.bytes == concatenated(pieces)) << c.what;
+        EXPECT_EQ(out.through_size, 0u) << c.what;
+    }
+}
+
+// A failed write through: the pieces after it are refused, write_out
+// reports it and writes nothing more, and the output serves the next file.
+TEST(FileOutput, AFailedWriteThroughIsReportedByWriteOut)
+{
+    const size_t b = output_budget;
+    std::unique_ptr<FILE, int (*)(FILE *)> full(std::fopen("/dev/full", "w"), std::fclose);
+    ASSERT_NE(full, nullptr);
+    std::setvbuf(full.get(), nullptr, _IONBF, 0);
+    file_output out;
+    out.through = full.get();
+    EXPECT_TRUE(append_body(out, std::string(b, 'a').data(), b));
+    EXPECT_FALSE(append_body(out, "b", 1));
+    EXPECT_EQ(out.through_error, ENOSPC);
+    EXPECT_FALSE(append_body(out, "c", 1));
+    written w = write_to_file(out);
+    EXPECT_EQ(w.error, ENOSPC);
+    EXPECT_EQ(w.bytes, "");
+    EXPECT_EQ(out.through_error, 0);
+    std::unique_ptr<FILE, int (*)(FILE *)> fine(std::tmpfile(), std::fclose);
+    ASSERT_NE(fine, nullptr);
+    out.through = fine.get();
+    EXPECT_TRUE(append_body(out, "next\n", 5));
+    EXPECT_EQ(write_to_file(out).bytes, "next\n");
 }
 
 TEST(FileOutput, HeadIsWrittenBeforeTheBody)

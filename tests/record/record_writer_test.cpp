@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -573,10 +576,23 @@ TEST(RecordWriter, AppendsOneLinePerRecord)
     EXPECT_TRUE(two["format"].IsNull());
 }
 
-// The record goes out through a buffer of any size, with any output before
-// it: a piece ends wherever the buffer happens to fill, and a string
-// longer than the buffer (the path, escaped) makes it grow.
-TEST(RecordWriter, AnyBufferSizeAnyStart)
+// What a stream holds, from its start.
+std::string contents_of(FILE *f)
+{
+    std::string text;
+    std::rewind(f);
+    char chunk[4096];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, got);
+    return text;
+}
+
+// The record goes into an output of any budget, after any output before
+// it: the block fills wherever it happens to and moves on, to the
+// temporary file or written through, and a string longer than the whole
+// budget (the path, escaped) goes on by itself. What went through and
+// what the output still holds make the record, in order.
+TEST(RecordWriter, AnyBudgetAnyStartSpilledOrWrittenThrough)
 {
     fresh_sink f;
     feed_rich_file(f.sink);
@@ -584,17 +600,55 @@ TEST(RecordWriter, AnyBufferSizeAnyStart)
     const record_summary sum = feed::summary(path.c_str(), 1, true, nullptr, "0:00");
     const std::string alone = feed::record_line(sum, f.sink);
     ASSERT_GT(alone.size(), 600u);
-    for (size_t room = 1; room < alone.size() + 9; room += 7) {
-        for (size_t before : {size_t(0), size_t(5), room}) {
-            record_output out;
-            out.buffer.assign(room, json_byte('x'));
-            file_output to;
-            ASSERT_TRUE(append_body(to, std::string(before, 'b').data(), before));
-            ASSERT_TRUE(write_record(sum, f.sink, out, to)) << room;
-            const std::string text = feed::body_of(to);
-            EXPECT_EQ(text, std::string(before, 'b') + alone) << room << " " << before;
+    for (size_t budget = 1; budget < alone.size() + 9; budget += 7) {
+        for (size_t before : {size_t(0), size_t(5), budget}) {
+            for (bool through : {false, true}) {
+                SCOPED_TRACE(std::to_string(budget) + " " + std::to_string(before) +
+                             (through ? " through" : " spilled"));
+                record_output out;
+                file_output to;
+                to.budget = budget;
+                std::unique_ptr<FILE, int (*)(FILE *)> direct(std::tmpfile(), std::fclose);
+                ASSERT_NE(direct, nullptr);
+                if (through) to.through = direct.get();
+                ASSERT_TRUE(append_body(to, std::string(before, 'b').data(), before));
+                ASSERT_TRUE(write_record(sum, f.sink, out, to));
+                const std::string went = contents_of(direct.get());
+                EXPECT_EQ(went + feed::body_of(to), std::string(before, 'b') + alone);
+                EXPECT_EQ(to.through_size, went.size());
+                if (through) {
+                    EXPECT_EQ(to.spill, nullptr);
+                }
+                if (budget < before + alone.size()) {
+                    EXPECT_TRUE(through ? !went.empty() : to.spill != nullptr);
+                }
+            }
         }
     }
+}
+
+// A record whose stores cannot be read back after a part of it went
+// through is reported lost, and the part stays written: it cannot be
+// taken back.
+TEST(RecordWriter, AStoreLostAfterThePartThatWentThrough)
+{
+    fresh_sink f;
+    set_pending_budget(f.sink, 16384);
+    feed::header(f.sink, 1, 2, 96);
+    for (int i = 0; i < 2000; ++i) feed::text(f.sink, 1, uint64_t(i), 1, std::string(40, 't'));
+    ASSERT_NE(f.sink.texts.spill, nullptr);
+    // The temporary file now ends before what was stored in it.
+    ASSERT_EQ(std::fflush(f.sink.texts.spill), 0);
+    ASSERT_EQ(ftruncate(fileno(f.sink.texts.spill), 100), 0);
+    record_output out;
+    file_output to;
+    to.budget = 64;
+    std::unique_ptr<FILE, int (*)(FILE *)> direct(std::tmpfile(), std::fclose);
+    ASSERT_NE(direct, nullptr);
+    to.through = direct.get();
+    EXPECT_FALSE(write_record(feed::summary("a.mid", 1, true, nullptr, "0:00"), f.sink, out, to));
+    EXPECT_GT(to.through_size, 0u);
+    EXPECT_EQ(contents_of(direct.get()).compare(0, 9, "{\"path\":\""), 0);
 }
 
 // A file of many events: they wait in their stores past the budget, in
