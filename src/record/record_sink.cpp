@@ -18,16 +18,19 @@ void store_head(char *entry, uint64_t tick, int32_t track, uint8_t first, uint8_
     entry[13] = char(second);
 }
 
-// n contiguous bytes of the store, joined when they span two chunks;
-// nullptr when it ends first. n is at most sizeof r.joined.
-const unsigned char *take(pending_reader &r, size_t n)
+} // namespace
+
+record_sink::record_sink() { set_pending_budget(*this, output_budget); }
+
+void start_pending(pending_reader &r, const file_output &store)
 {
-    if (r.left >= n) {
-        const unsigned char *p = r.next;
-        r.next += n;
-        r.left -= n;
-        return p;
-    }
+    start_reading(r.body, store);
+    r.next = nullptr;
+    r.left = 0;
+}
+
+const unsigned char *take_joined(pending_reader &r, size_t n)
+{
     size_t have = 0;
     while (have < n) {
         if (r.left == 0) {
@@ -42,41 +45,6 @@ const unsigned char *take(pending_reader &r, size_t n)
         r.left -= part;
     }
     return r.joined;
-}
-
-bool take_head(pending_reader &r, uint64_t &tick, int32_t &track, uint8_t &first,
-               uint8_t &second)
-{
-    const unsigned char *head = take(r, pending_head_size);
-    if (!head) return false;
-    std::memcpy(&tick, head, 8);
-    std::memcpy(&track, head + 8, 4);
-    first = head[12];
-    second = head[13];
-    return true;
-}
-
-} // namespace
-
-record_sink::record_sink() { set_pending_budget(*this, output_budget); }
-
-void start_pending(pending_reader &r, const file_output &store)
-{
-    start_reading(r.body, store);
-    r.next = nullptr;
-    r.left = 0;
-}
-
-bool next_text(pending_reader &r, pending_text &text)
-{
-    if (!take_head(r, text.tick, text.track, text.type, text.len)) return false;
-    text.data = text.len > 0 ? take(r, text.len) : r.joined;
-    return text.data != nullptr;
-}
-
-bool next_program(pending_reader &r, pending_program &program)
-{
-    return take_head(r, program.tick, program.track, program.channel, program.program);
 }
 
 void reset_record_sink(record_sink &sink)

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 // The text events and program changes wait in stores of their own until
@@ -124,9 +125,44 @@ struct pending_reader {
 
 void start_pending(pending_reader &r, const file_output &store);
 
+// n contiguous bytes of the store, joined when they span two chunks;
+// nullptr when it ends first. n is at most sizeof r.joined. Most are read
+// in place, in the chunk.
+const unsigned char *take_joined(pending_reader &r, size_t n);
+
+inline const unsigned char *take_pending(pending_reader &r, size_t n)
+{
+    if (r.left < n) return take_joined(r, n);
+    const unsigned char *p = r.next;
+    r.next += n;
+    r.left -= n;
+    return p;
+}
+
+inline bool take_head(pending_reader &r, uint64_t &tick, int32_t &track, uint8_t &first,
+                      uint8_t &second)
+{
+    const unsigned char *head = take_pending(r, pending_head_size);
+    if (!head) return false;
+    std::memcpy(&tick, head, 8);
+    std::memcpy(&track, head + 8, 4);
+    first = head[12];
+    second = head[13];
+    return true;
+}
+
 // The next entry; false when the store ends before it (a part of its
 // temporary file could not be read back).
-bool next_text(pending_reader &r, pending_text &text);
-bool next_program(pending_reader &r, pending_program &program);
+inline bool next_text(pending_reader &r, pending_text &text)
+{
+    if (!take_head(r, text.tick, text.track, text.type, text.len)) return false;
+    text.data = text.len > 0 ? take_pending(r, text.len) : r.joined;
+    return text.data != nullptr;
+}
+
+inline bool next_program(pending_reader &r, pending_program &program)
+{
+    return take_head(r, program.tick, program.track, program.channel, program.program);
+}
 
 #endif

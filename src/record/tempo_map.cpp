@@ -51,8 +51,6 @@ void accumulate(std::vector<tempo_point> &points, uint32_t initial_rate)
     }
 }
 
-uint64_t saturate(uint128 v) { return v > time_max ? time_max : uint64_t(v); }
-
 uint64_t add_saturated(uint64_t a, uint64_t b) { return a > time_max - b ? time_max : a + b; }
 
 } // namespace
@@ -116,27 +114,27 @@ uint64_t time_at(const tempo_map &map, int32_t track, uint64_t tick)
     return time_at(map, cursor, track, tick);
 }
 
-uint64_t time_at(const tempo_map &map, tempo_cursor &cursor, int32_t track, uint64_t tick)
+uint64_t time_at_searched(const tempo_map &map, tempo_cursor &cursor, int32_t key,
+                          uint64_t tick)
 {
-    if (!has_times(map)) return 0;
-    tempo_point probe{0, tick, 0, map.per_track ? track : 0};
+    tempo_point probe{0, tick, 0, key};
     size_t after = point_after(map, cursor, probe);
     // Of several points at one tick the last is taken: the one just before
-    // `after`.
-    uint128 elapsed = 0;
-    uint64_t from = 0;
-    uint32_t rate = map.initial_rate;
-    if (after > 0 && map.points[after - 1].key == probe.key) {
+    // `after`. Before a key's first point its initial rate holds from 0.
+    cursor.known = true;
+    cursor.key = key;
+    cursor.from = 0;
+    cursor.elapsed = 0;
+    cursor.rate = map.initial_rate;
+    if (after > 0 && map.points[after - 1].key == key) {
         const tempo_point &p = map.points[after - 1];
-        elapsed = p.elapsed;
-        from = p.tick;
-        rate = p.rate;
+        cursor.from = p.tick;
+        cursor.elapsed = p.elapsed;
+        cursor.rate = p.rate;
     }
-    uint128 scaled = elapsed + uint128(tick - from) * rate;
-    // Nearly every time fits 64 bits before the division, which then costs
-    // far less than a 128-bit one.
-    if ((scaled >> 64) == 0) return uint64_t(scaled) / map.denominator;
-    return saturate(scaled / map.denominator);
+    const bool ends = after < map.points.size() && map.points[after].key == key;
+    cursor.until = ends ? map.points[after].tick : UINT64_MAX;
+    return time_in_stretch(map, cursor, tick);
 }
 
 uint64_t file_duration(const tempo_map &map, const std::vector<track_length> &tracks)

@@ -69,14 +69,45 @@ inline bool has_times(const tempo_map &map) { return map.denominator != 0; }
 uint64_t time_at(const tempo_map &map, int32_t track, uint64_t tick);
 
 // Where the last time asked for was found. The events of a track come in
-// order of tick, so the next one's point is most often the same one or
-// just after it: from the cursor it is found in a step or two, where a
-// search of a long map takes many. Any order gives the same times.
+// order of tick, so the next one's time is most often in the same stretch
+// of one rate, or the point that ends it is just after: from the cursor it
+// is found at once, or in a step or two, where a search of a long map
+// takes many. Any order gives the same times.
 struct tempo_cursor {
     size_t after = 0;             // the first point past the last tick asked for
+    // The stretch the last tick fell in: ticks from..until (not until
+    // itself) of key, where rate holds from the time elapsed at from.
+    bool known = false;
+    int32_t key = 0;
+    uint64_t from = 0;
+    uint64_t until = 0;
+    uint128 elapsed = 0;
+    uint32_t rate = 0;
 };
 
-uint64_t time_at(const tempo_map &map, tempo_cursor &cursor, int32_t track, uint64_t tick);
+// The time in the stretch the cursor holds, rounded down.
+inline uint64_t time_in_stretch(const tempo_map &map, const tempo_cursor &c, uint64_t tick)
+{
+    uint128 scaled = c.elapsed + uint128(tick - c.from) * c.rate;
+    // Nearly every time fits 64 bits before the division, which then costs
+    // far less than a 128-bit one.
+    if ((scaled >> 64) == 0) return uint64_t(scaled) / map.denominator;
+    scaled /= map.denominator;
+    return scaled > time_max ? time_max : uint64_t(scaled);
+}
+
+// time_at by way of the map's points; sets the cursor's stretch.
+uint64_t time_at_searched(const tempo_map &map, tempo_cursor &cursor, int32_t key,
+                          uint64_t tick);
+
+inline uint64_t time_at(const tempo_map &map, tempo_cursor &cursor, int32_t track, uint64_t tick)
+{
+    if (!has_times(map)) return 0;
+    int32_t key = map.per_track ? track : 0;
+    if (cursor.known && key == cursor.key && tick >= cursor.from && tick < cursor.until)
+        return time_in_stretch(map, cursor, tick);
+    return time_at_searched(map, cursor, key, tick);
+}
 
 // The playing time: the latest end of a track, or in a format 2 file the
 // sum of the tracks' times.
