@@ -169,29 +169,39 @@ template <size_t N> void put(event_text &t, const char (&text)[N])
     put_bytes(t.stream, text, N - 1);
 }
 
-// The digits go straight into the stream's room: at most 20 of them.
-// Tracks, types, channels and programs are mostly below 100, which need
-// no conversion of the library's.
-void put_number(event_text &t, uint64_t value)
+// The head of an event's object, up to its string: a comma, the member
+// names with their punctuation, and at most five numbers, which fit in
+// this much room. It is put through a pointer of its own, into room
+// asked for once, so that nothing in it has to read the stream's pointers
+// again after each store.
+const size_t event_head_room = 128;
+
+template <size_t N> json_byte *put_text(json_byte *at, const char (&text)[N])
 {
-    PutReserve(t.stream, 20);
-    json_byte *&next = t.stream.next;
+    std::memcpy(at, text, N - 1);
+    return at + N - 1;
+}
+
+// Tracks, types, channels and programs are mostly below 100, which need no
+// conversion of the library's.
+json_byte *put_digits(json_byte *at, uint64_t value)
+{
     if (value < 10) {
-        *next++ = json_byte('0' + value);
+        *at++ = json_byte('0' + value);
     } else if (value < 100) {
-        *next++ = json_byte('0' + value / 10);
-        *next++ = json_byte('0' + value % 10);
+        *at++ = json_byte('0' + value / 10);
+        *at++ = json_byte('0' + value % 10);
     } else {
-        char *digits = reinterpret_cast<char *>(next);
-        next += rapidjson::internal::u64toa(value, digits) - digits;
+        char *digits = reinterpret_cast<char *>(at);
+        at += rapidjson::internal::u64toa(value, digits) - digits;
     }
+    return at;
 }
 
 // A member that is a number; the name comes with its comma and colon.
-template <size_t N> void put_member(event_text &t, const char (&name)[N], uint64_t value)
+template <size_t N> json_byte *put_member(json_byte *at, const char (&name)[N], uint64_t value)
 {
-    put(t, name);
-    put_number(t, value);
+    return put_digits(put_text(at, name), value);
 }
 
 // A text event's bytes, at most meta_data_max of them.
@@ -218,27 +228,27 @@ void put_name(event_text &t, const char *name)
 }
 
 // Where an event stands: its track, its tick, and its time by the map.
-void put_place(event_text &t, const tempo_map &map, tempo_cursor &cursor, int32_t track,
-               uint64_t tick)
+json_byte *put_place(json_byte *at, const tempo_map &map, tempo_cursor &cursor, int32_t track,
+                     uint64_t tick)
 {
-    put_member(t, "{\"track\":", static_cast<uint32_t>(track));   // tracks count from 0
-    put_member(t, ",\"tick\":", tick);
-    put(t, ",\"time_us\":");
-    if (has_times(map))
-        put_number(t, time_at(map, cursor, track, tick));
-    else
-        put(t, "null");
+    at = put_member(at, "{\"track\":", static_cast<uint32_t>(track));   // tracks count from 0
+    at = put_member(at, ",\"tick\":", tick);
+    at = put_text(at, ",\"time_us\":");
+    if (has_times(map)) return put_digits(at, time_at(map, cursor, track, tick));
+    return put_text(at, "null");
 }
 
 // The writer is handed the array's opening bracket as a raw value, which
 // it puts after the member's name; it writes to the stream as it goes, so
 // the rest of the array, written to the same stream, follows it, and the
-// writer's next member begins after the closing bracket. The events are
-// read back from their store; false when fewer come back than were stored.
-template <class Event, size_t N, class Next, class Rest>
+// writer's next member begins after the closing bracket. Each event's
+// object is its head, with the numbers of its kind (put_numbers), then its
+// string (put_last) and the closing brace. The events are read back from
+// their store; false when fewer come back than were stored.
+template <class Event, size_t N, class Next, class Numbers, class Last>
 bool write_events(json_writer &w, json_line_stream &stream, const char (&name)[N],
                   const file_output &store, uint64_t count, record_output &out, Next next,
-                  Rest put_rest)
+                  Numbers put_numbers, Last put_last)
 {
     key(w, name);
     w.RawValue("[", 1, rapidjson::kArrayType);
@@ -249,9 +259,12 @@ bool write_events(json_writer &w, json_line_stream &stream, const char (&name)[N
     Event e;
     for (uint64_t i = 0; i < count; ++i) {
         if (!next(reader, e)) return false;
-        if (i > 0) put(t, ",");
-        put_place(t, out.map, cursor, e.track, e.tick);
-        put_rest(t, e);
+        PutReserve(stream, event_head_room);
+        json_byte *at = stream.next;
+        if (i > 0) *at++ = json_byte(',');
+        at = put_place(at, out.map, cursor, e.track, e.tick);
+        stream.next = put_numbers(at, e);
+        put_last(t, e);
         put(t, "}");
     }
     put(t, "]");
@@ -263,11 +276,10 @@ bool write_texts(json_writer &w, json_line_stream &stream, const record_sink &si
 {
     return write_events<pending_text>(
         w, stream, "texts", sink.texts, sink.text_count, out, next_text,
-        [](event_text &t, const pending_text &e) {
-            put_member(t, ",\"type\":", e.type);
-            put(t, ",\"text\":");
-            put_string(t, e.data, e.len);
-        });
+        [](json_byte *at, const pending_text &e) {
+            return put_text(put_member(at, ",\"type\":", e.type), ",\"text\":");
+        },
+        [](event_text &t, const pending_text &e) { put_string(t, e.data, e.len); });
 }
 
 bool write_programs(json_writer &w, json_line_stream &stream, const record_sink &sink,
@@ -275,10 +287,11 @@ bool write_programs(json_writer &w, json_line_stream &stream, const record_sink 
 {
     return write_events<pending_program>(
         w, stream, "programs", sink.programs, sink.program_count, out, next_program,
+        [](json_byte *at, const pending_program &p) {
+            at = put_member(at, ",\"channel\":", p.channel);
+            return put_text(put_member(at, ",\"program\":", p.program), ",\"name\":");
+        },
         [](event_text &t, const pending_program &p) {
-            put_member(t, ",\"channel\":", p.channel);
-            put_member(t, ",\"program\":", p.program);
-            put(t, ",\"name\":");
             put_name(t, program_name(p.channel, p.program));
         });
 }
