@@ -9,6 +9,12 @@
 #include "smf/event_time.h"
 #include "smf/scan_support.h"
 
+#if defined(__GNUC__)
+#define QUIVERN_ALWAYS_INLINE __attribute__((always_inline)) inline
+#else
+#define QUIVERN_ALWAYS_INLINE inline
+#endif
+
 namespace smf {
 
 template <class Sink>
@@ -73,6 +79,16 @@ void channel_repeats(scan_state &s, Sink &sink, uint32_t data_left)
     }
 }
 
+// The same, always inline: the notes of a sink that counts them are most
+// of the runs of its files, and the compiler would otherwise call them.
+template <class Sink, bool drums, bool notes>
+QUIVERN_ALWAYS_INLINE void channel_repeats_inline(scan_state &s, Sink &sink, uint32_t data_left)
+{
+    uint8_t data = read_byte(s.reader);
+    while (repeat_follows(s, finish_repeats<Sink, drums, notes>(s, sink, data_left, data), data)) {
+    }
+}
+
 template <class Sink>
 void report_channel(scan_state &s, Sink &sink)
 {
@@ -93,7 +109,7 @@ void channel_event_two_bytes(scan_state &s, Sink &sink)
     if (drums && status == drum_note_on)
         channel_repeats<Sink, drums, notes>(s, sink, 1);
     else if (notes && (status & 0xF0) == status_note_on)
-        channel_repeats<Sink, false, notes>(s, sink, 1);
+        channel_repeats_inline<Sink, false, notes>(s, sink, 1);
     else
         channel_repeats<Sink, false, false>(s, sink, 1);
 }
