@@ -179,11 +179,34 @@ run_result finish_program(started_run &run)
     return r;
 }
 
+namespace {
+
+// The wrappers that run a Windows build under wine end in "-wine".
+bool runs_under_wine(const std::string &binary)
+{
+    const std::string tail = "-wine";
+    return binary.size() > tail.size() &&
+           binary.compare(binary.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+} // namespace
+
 run_result run_program(const std::string &binary, const std::vector<std::string> &args,
                        const run_options &opts)
 {
     started_run run = start_program(binary, args, opts);
-    return finish_program(run);
+    run_result r = finish_program(run);
+    // Now and then wine ends a process at once, with status 1 and not a
+    // byte written, before the program itself has begun; no run of the
+    // program does that, as it writes its banner (or its help or version
+    // text) first. Such a start is tried again, twice at most.
+    for (int again = 0; again < 2 && runs_under_wine(binary) && r.status == 1 && r.signal == 0 &&
+                        r.out.empty() && r.err.empty();
+         ++again) {
+        run = start_program(binary, args, opts);
+        r = finish_program(run);
+    }
+    return r;
 }
 
 std::vector<std::string> with_jobs(int jobs, const std::vector<std::string> &args)
