@@ -203,6 +203,7 @@ run_result run_program(const std::string &binary, const std::vector<std::string>
     for (int again = 0; again < 2 && runs_under_wine(binary) && r.status == 1 && r.signal == 0 &&
                         r.out.empty() && r.err.empty();
          ++again) {
+        std::fprintf(stderr, "note: %s ended before it began; started again\n", binary.c_str());
         run = start_program(binary, args, opts);
         r = finish_program(run);
     }
