@@ -102,8 +102,7 @@ int catalogue_all(const run_settings &settings, int argc, char **argv, int first
     run_jobs<file_task>(
         pool,
         [&](file_task &t) {
-            set_task_budget(t, budget);
-            t.out.through = through;
+            set_task_budget(t, budget, through);
             return next_task(source, t);
         },
         [&](file_task &t) { run_task(settings, t); },

@@ -14,6 +14,7 @@
 #include "smf/scan_state.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 // What every scan of a run reads: the options and where the output goes.
@@ -75,8 +76,9 @@ struct file_task {
 size_t task_budget(int jobs);
 
 // Gives the task's output, and the record's stores of events, their share
-// of the budget. The same for every task of a run.
-void set_task_budget(file_task &task, size_t budget);
+// of the budget, and says where the output may go as it is made (nullptr:
+// it waits for its turn). The same for every task of a run.
+void set_task_budget(file_task &task, size_t budget, FILE *through);
 
 // Opens and scans the task's file (and closes it) and builds what it shows; nothing
 // for a message. Never throws.

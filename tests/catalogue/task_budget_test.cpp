@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
 #include <string>
 
 namespace {
@@ -32,7 +34,8 @@ TEST(TaskBudget, OutputPastItsShareGoesToTheTemporaryFile)
 {
     file_task task;
     const size_t b = task_budget(8);
-    set_task_budget(task, b);
+    set_task_budget(task, b, nullptr);
+    EXPECT_EQ(task.out.budget, b);
     EXPECT_EQ(task.work.record.texts.budget, b / 4);
     EXPECT_EQ(task.work.record.programs.budget, b / 4);
     const std::string line(100, 'x');
@@ -44,6 +47,27 @@ TEST(TaskBudget, OutputPastItsShareGoesToTheTemporaryFile)
     EXPECT_LE(task.out.block_capacity, b);
     EXPECT_NE(task.out.spill, nullptr);
     EXPECT_EQ(output_size(task.out), stored);
+}
+
+// A record written through as it is made: its block needs little, and the
+// text events' store takes the rest, within the same one and a half
+// budgets.
+TEST(TaskBudget, ThroughTheTextStoreTakesTheBlocksShare)
+{
+    file_task task;
+    const size_t b = task_budget(1);
+    std::unique_ptr<FILE, int (*)(FILE *)> through(std::tmpfile(), std::fclose);
+    ASSERT_NE(through, nullptr);
+    set_task_budget(task, b, through.get());
+    EXPECT_EQ(task.out.through, through.get());
+    EXPECT_EQ(task.out.budget, b / 4);
+    EXPECT_EQ(task.work.record.texts.budget, b);
+    EXPECT_EQ(task.work.record.programs.budget, b / 4);
+    // The same slot, made for a task that waits, has the shares back.
+    set_task_budget(task, b, nullptr);
+    EXPECT_EQ(task.out.through, nullptr);
+    EXPECT_EQ(task.out.budget, b);
+    EXPECT_EQ(task.work.record.texts.budget, b / 4);
 }
 
 } // namespace
