@@ -76,16 +76,14 @@ size_t task_budget(int jobs)
 
 void set_task_budget(file_task &task, size_t budget, FILE *through)
 {
-    task.out.through = through;
-    task.out.budget = budget;
-    set_pending_budget(task.work.record, budget);
-    if (!through) return;
     // Written through, a record's block only passes its bytes on, and a
     // quarter of the budget serves it as well as the whole; the rest goes
     // to the store of text events, which a large file fills. The three
-    // keep no more than before: one and a half budgets.
-    task.out.budget = pending_budget(budget);
-    task.work.record.texts.budget = budget;
+    // keep one and a half budgets either way.
+    task.out.through = through;
+    task.out.budget = through ? pending_budget(budget) : budget;
+    set_pending_budget(task.work.record, budget);
+    if (through) task.work.record.texts.budget = budget;
 }
 
 void run_task(const run_settings &settings, file_task &task)

@@ -70,23 +70,22 @@ inline bool repeat_follows(scan_state &s, uint8_t next, uint8_t &data)
 }
 
 // Runs the repeats of one status until a status byte (or the end of the
-// file) comes.
-template <class Sink, bool drums, bool notes>
-void channel_repeats(scan_state &s, Sink &sink, uint32_t data_left)
-{
-    uint8_t data = read_byte(s.reader);
-    while (repeat_follows(s, finish_repeats<Sink, drums, notes>(s, sink, data_left, data), data)) {
-    }
-}
-
-// The same, always inline: the notes of a sink that counts them are most
-// of the runs of its files, and the compiler would otherwise call them.
+// file) comes. Always inline where it is called so: the notes of a sink
+// that counts them are most of the runs of its files, and the compiler
+// would otherwise call them.
 template <class Sink, bool drums, bool notes>
 QUIVERN_ALWAYS_INLINE void channel_repeats_inline(scan_state &s, Sink &sink, uint32_t data_left)
 {
     uint8_t data = read_byte(s.reader);
     while (repeat_follows(s, finish_repeats<Sink, drums, notes>(s, sink, data_left, data), data)) {
     }
+}
+
+// The same, inlined or not as the compiler chooses.
+template <class Sink, bool drums, bool notes>
+void channel_repeats(scan_state &s, Sink &sink, uint32_t data_left)
+{
+    channel_repeats_inline<Sink, drums, notes>(s, sink, data_left);
 }
 
 template <class Sink>

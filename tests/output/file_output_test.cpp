@@ -138,49 +138,36 @@ std::vector<spill_case> spill_cases()
     };
 }
 
+// Memory holds the budget; what comes after it goes to the temporary
+// file, or, for an output that may be written while it is made, is
+// written through, with no temporary file. Either way what went through
+// and what write_out writes after it are every byte, once and in order.
 TEST(FileOutput, EveryByteComesOutOnceAndInOrder)
 {
     unsigned seed = 1;
-    for (const spill_case &c : spill_cases()) {
-        size_t total = total_of(c.pieces);
-        std::vector<std::string> pieces = cut(random_bytes(total, seed++), c.pieces);
-        file_output out;
-        append_all(out, pieces);
-        EXPECT_EQ(output_size(out), total) << c.what;
-        EXPECT_LE(out.block_capacity, output_budget) << c.what;
-        EXPECT_LE(out.block_size, out.block_capacity) << c.what;
-        // Memory holds the budget; what comes after it is in the file.
-        EXPECT_EQ(out.spill != nullptr, total > output_budget) << c.what;
-        written w = write_to_file(out);
-        EXPECT_EQ(w.error, 0) << c.what;
-        EXPECT_TRUE(w.bytes == concatenated(pieces))
-            << c.what << ": " << w.bytes.size() << " bytes written of " << total;
-        expect_empty(out, c.what);
-    }
-}
-
-// An output that may be written while it is made: past the budget the
-// block is written through, never to a temporary file, and what went
-// through and what write_out writes after it make every byte in order.
-TEST(FileOutput, PastTheBudgetTheBlockIsWrittenThrough)
-{
-    unsigned seed = 100;
-    for (const spill_case &c : spill_cases()) {
-        size_t total = total_of(c.pieces);
-        std::vector<std::string> pieces = cut(random_bytes(total, seed++), c.pieces);
-        file_output out;
-        std::unique_ptr<FILE, int (*)(FILE *)> through(std::tmpfile(), std::fclose);
-        ASSERT_NE(through, nullptr);
-        out.through = through.get();
-        append_all(out, pieces);
-        EXPECT_EQ(out.spill, nullptr) << c.what;
-        EXPECT_LE(out.block_size, output_budget) << c.what;
-        EXPECT_EQ(out.through_size + output_size(out), total) << c.what;
-        EXPECT_EQ(out.through_size > 0, total > output_budget) << c.what;
-        written w = write_to_file(out);
-        EXPECT_EQ(w.error, 0) << c.what;
-        EXPECT_TRUE(read_back(through.get()) + w.bytes == concatenated(pieces)) << c.what;
-        EXPECT_EQ(out.through_size, 0u) << c.what;
+    for (bool through : {false, true}) {
+        for (const spill_case &c : spill_cases()) {
+            SCOPED_TRACE(std::string(c.what) + (through ? ", written through" : ", spilled"));
+            size_t total = total_of(c.pieces);
+            std::vector<std::string> pieces = cut(random_bytes(total, seed++), c.pieces);
+            file_output out;
+            std::unique_ptr<FILE, int (*)(FILE *)> direct(std::tmpfile(), std::fclose);
+            ASSERT_NE(direct, nullptr);
+            if (through) out.through = direct.get();
+            append_all(out, pieces);
+            EXPECT_EQ(out.through_size + output_size(out), total);
+            EXPECT_LE(out.block_capacity, output_budget);
+            EXPECT_LE(out.block_size, out.block_capacity);
+            EXPECT_EQ(out.spill != nullptr, !through && total > output_budget);
+            EXPECT_EQ(out.through_size > 0, through && total > output_budget);
+            written w = write_to_file(out);
+            EXPECT_EQ(w.error, 0);
+            const std::string went = read_back(direct.get());
+            EXPECT_TRUE(went + w.bytes == concatenated(pieces))
+                << went.size() + w.bytes.size() << " bytes written of " << total;
+            expect_empty(out, c.what);
+            EXPECT_EQ(out.through_size, 0u);
+        }
     }
 }
 
