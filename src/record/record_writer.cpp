@@ -2,6 +2,7 @@
 
 #include "gm/drum_kits.h"
 #include "gm/gm_names.h"
+#include "record/decimal.h"
 #include "record/json_stream.h"
 #include "record/text_encoding.h"
 
@@ -171,9 +172,10 @@ template <size_t N> void put(event_text &t, const char (&text)[N])
 
 // The head of an event's object, up to its string: a comma, the member
 // names with their punctuation, and at most five numbers, which fit in
-// this much room. It is put through a pointer of its own, into room
-// asked for once, so that nothing in it has to read the stream's pointers
-// again after each store.
+// this much room with the bytes put_decimal may store past the digits
+// (a program change's head is the longest, at most 114 bytes). It is put
+// through a pointer of its own, into room asked for once, so that nothing
+// in it has to read the stream's pointers again after each store.
 const size_t event_head_room = 128;
 
 template <size_t N> json_byte *put_text(json_byte *at, const char (&text)[N])
@@ -182,26 +184,10 @@ template <size_t N> json_byte *put_text(json_byte *at, const char (&text)[N])
     return at + N - 1;
 }
 
-// Tracks, types, channels and programs are mostly below 100, which need no
-// conversion of the library's.
-json_byte *put_digits(json_byte *at, uint64_t value)
-{
-    if (value < 10) {
-        *at++ = json_byte('0' + value);
-    } else if (value < 100) {
-        *at++ = json_byte('0' + value / 10);
-        *at++ = json_byte('0' + value % 10);
-    } else {
-        char *digits = reinterpret_cast<char *>(at);
-        at += rapidjson::internal::u64toa(value, digits) - digits;
-    }
-    return at;
-}
-
 // A member that is a number; the name comes with its comma and colon.
 template <size_t N> json_byte *put_member(json_byte *at, const char (&name)[N], uint64_t value)
 {
-    return put_digits(put_text(at, name), value);
+    return put_decimal(put_text(at, name), value);
 }
 
 // A text event's bytes, at most meta_data_max of them.
@@ -234,7 +220,7 @@ json_byte *put_place(json_byte *at, const tempo_map &map, tempo_cursor &cursor, 
     at = put_member(at, "{\"track\":", static_cast<uint32_t>(track));   // tracks count from 0
     at = put_member(at, ",\"tick\":", tick);
     at = put_text(at, ",\"time_us\":");
-    if (has_times(map)) return put_digits(at, time_at(map, cursor, track, tick));
+    if (has_times(map)) return put_decimal(at, time_at(map, cursor, track, tick));
     return put_text(at, "null");
 }
 
