@@ -11,7 +11,7 @@ constexpr uint32_t drop_frame_fps = 29;
 constexpr uint32_t ntsc_numerator = 1001u * usec_per_second;
 constexpr uint32_t ntsc_denominator = 30000;
 
-void set_denominator(tempo_map &map, uint16_t division)
+void set_time_base(tempo_map &map, uint16_t division)
 {
     if (!is_smpte(division)) {
         map.denominator = division;
@@ -27,12 +27,6 @@ void set_denominator(tempo_map &map, uint16_t division)
         map.denominator = uint64_t(frames) * ticks_per_frame;
         map.initial_rate = usec_per_second;
     }
-}
-
-void set_time_base(tempo_map &map, uint16_t division)
-{
-    set_denominator(map, division);
-    map.by_denominator = make_divider(map.denominator > 0 ? map.denominator : 1);
 }
 
 bool point_before(const tempo_point &a, const tempo_point &b)
@@ -79,7 +73,6 @@ void clear_tempo_map(tempo_map &map)
 {
     map.points.clear();
     map.denominator = 0;
-    map.by_denominator = divider{};
     map.initial_rate = default_tempo;
     map.per_track = false;
 }

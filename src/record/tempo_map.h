@@ -3,11 +3,11 @@
 #ifndef QUIVERN_RECORD_TEMPO_MAP_H
 #define QUIVERN_RECORD_TEMPO_MAP_H
 
-#include "record/divider.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+__extension__ typedef unsigned __int128 uint128;
 
 // Before the first Set Tempo event, in microseconds per quarter note.
 constexpr uint32_t default_tempo = 500000;
@@ -49,7 +49,6 @@ struct tempo_map {
     // Ordered by key, then by tick; at one tick the last one holds.
     std::vector<tempo_point> points;
     uint64_t denominator;         // 0 for a time base of zero: no times
-    divider by_denominator;       // when there are times
     uint32_t initial_rate;        // before a key's first point
     bool per_track;               // format 2: each track its own tempos
 };
@@ -90,9 +89,9 @@ struct tempo_cursor {
 inline uint64_t time_in_stretch(const tempo_map &map, const tempo_cursor &c, uint64_t tick)
 {
     uint128 scaled = c.elapsed + uint128(tick - c.from) * c.rate;
-    // Nearly every time fits 64 bits before the division, which then is a
-    // multiplication.
-    if ((scaled >> 64) == 0) return divide(map.by_denominator, uint64_t(scaled));
+    // Nearly every time fits 64 bits before the division, which then costs
+    // far less than a 128-bit one.
+    if ((scaled >> 64) == 0) return uint64_t(scaled) / map.denominator;
     scaled /= map.denominator;
     return scaled > time_max ? time_max : uint64_t(scaled);
 }
