@@ -80,10 +80,11 @@ void set_task_budget(file_task &task, size_t budget, FILE *through)
     // quarter of the budget serves it as well as the whole; the rest goes
     // to the store of text events, which a large file fills. The three
     // keep one and a half budgets either way.
+    const size_t share = pending_budget(budget);
     task.out.through = through;
-    task.out.budget = through ? pending_budget(budget) : budget;
-    set_pending_budget(task.work.record, budget);
-    if (through) task.work.record.texts.budget = budget;
+    task.out.budget = through ? share : budget;
+    task.work.record.texts.budget = through ? budget : share;
+    task.work.record.programs.budget = share;
 }
 
 void run_task(const run_settings &settings, file_task &task)

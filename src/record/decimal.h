@@ -38,8 +38,8 @@ inline uint64_t eight_digits(uint32_t v)
     return four_digits.text[v / 10000] | uint64_t(four_digits.text[v % 10000]) << 32;
 }
 
-// The digits of v (1 to 99,999,999) without leading zeros, as one or two
-// look-ups shifted past the zeros; stores eight bytes.
+// The digits of v (below 100,000,000) without leading zeros, 0 as "0", as
+// one or two look-ups shifted past the zeros; stores eight bytes.
 inline json_byte *put_digits_upto8(json_byte *at, uint32_t v)
 {
     if (v < 10000) {
@@ -70,16 +70,6 @@ inline json_byte *put_decimal(json_byte *at, uint64_t v)
     // on a machine that keeps the lowest byte first; elsewhere, and for
     // numbers of 17 digits or more, the library converts.
 #if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    // Tracks, types, channels and programs are mostly below 100.
-    if (v < 10) {
-        *at = json_byte('0' + v);
-        return at + 1;
-    }
-    if (v < 100) {
-        at[0] = json_byte('0' + v / 10);
-        at[1] = json_byte('0' + v % 10);
-        return at + 2;
-    }
     if (v < 100000000) return put_digits_upto8(at, uint32_t(v));
     if (v < 10000000000000000ull) {
         at = put_digits_upto8(at, uint32_t(v / 100000000));

@@ -181,12 +181,16 @@ run_result finish_program(started_run &run)
 
 namespace {
 
+// Now and then wine ends a process at once, with status 1 and not a byte
+// written, before the program itself has begun; no run of the program
+// does that, as it writes its banner (or its help or version text) first.
 // The wrappers that run a Windows build under wine end in "-wine".
-bool runs_under_wine(const std::string &binary)
+bool ended_before_it_began(const std::string &binary, const run_result &r)
 {
     const std::string tail = "-wine";
-    return binary.size() > tail.size() &&
-           binary.compare(binary.size() - tail.size(), tail.size(), tail) == 0;
+    bool under_wine = binary.size() > tail.size() &&
+                      binary.compare(binary.size() - tail.size(), tail.size(), tail) == 0;
+    return under_wine && r.status == 1 && r.signal == 0 && r.out.empty() && r.err.empty();
 }
 
 } // namespace
@@ -196,13 +200,8 @@ run_result run_program(const std::string &binary, const std::vector<std::string>
 {
     started_run run = start_program(binary, args, opts);
     run_result r = finish_program(run);
-    // Now and then wine ends a process at once, with status 1 and not a
-    // byte written, before the program itself has begun; no run of the
-    // program does that, as it writes its banner (or its help or version
-    // text) first. Such a start is tried again, twice at most.
-    for (int again = 0; again < 2 && runs_under_wine(binary) && r.status == 1 && r.signal == 0 &&
-                        r.out.empty() && r.err.empty();
-         ++again) {
+    // Such a start is tried again, twice at most.
+    for (int again = 0; again < 2 && ended_before_it_began(binary, r); ++again) {
         std::fprintf(stderr, "note: %s ended before it began; started again\n", binary.c_str());
         run = start_program(binary, args, opts);
         r = finish_program(run);
