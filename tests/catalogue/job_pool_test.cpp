@@ -6,6 +6,7 @@
 
 #include "output/file_output.h"
 #include "support/failing_allocation.h"
+#include "support/streams.h"
 
 #include <gtest/gtest.h>
 
@@ -419,11 +420,7 @@ TEST(JobPool, FilesOutputsComeOutWholeAndInOrder)
             });
         EXPECT_TRUE(finished) << jobs << " jobs";
         EXPECT_TRUE(written) << jobs << " jobs";
-        std::rewind(to);
-        std::string got;
-        char buf[8192];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, to)) > 0) got.append(buf, n);
+        const std::string got = stream_text(to);
         std::fclose(to);
         EXPECT_TRUE(got == expected) << jobs << " jobs: " << got.size() << " bytes of " << expected.size();
     }

@@ -3,11 +3,11 @@
 // past its share goes to the temporary file.
 #include "catalogue/file_task.h"
 #include "catalogue/job_pool.h"
+#include "support/streams.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 
 namespace {
@@ -56,7 +56,7 @@ TEST(TaskBudget, ThroughTheTextStoreTakesTheBlocksShare)
 {
     file_task task;
     const size_t b = task_budget(1);
-    std::unique_ptr<FILE, int (*)(FILE *)> through(std::tmpfile(), std::fclose);
+    stream_ptr through = temporary_stream();
     ASSERT_NE(through, nullptr);
     set_task_budget(task, b, through.get());
     EXPECT_EQ(task.out.through, through.get());

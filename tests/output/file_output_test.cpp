@@ -4,13 +4,13 @@
 #include "output/file_output.h"
 
 #include "support/failing_allocation.h"
+#include "support/streams.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -78,16 +78,6 @@ std::string concatenated(const std::vector<std::string> &pieces)
     return s;
 }
 
-std::string read_back(FILE *f)
-{
-    std::rewind(f);
-    std::string s;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    return s;
-}
-
 // What write_out writes, and its result.
 struct written {
     std::string bytes;
@@ -102,7 +92,7 @@ written write_to_file(file_output &out)
         return {"", -1};
     }
     int error = write_out(out, f);
-    written w{read_back(f), error};
+    written w{stream_text(f), error};
     std::fclose(f);
     return w;
 }
@@ -151,7 +141,7 @@ TEST(FileOutput, EveryByteComesOutOnceAndInOrder)
             size_t total = total_of(c.pieces);
             std::vector<std::string> pieces = cut(random_bytes(total, seed++), c.pieces);
             file_output out;
-            std::unique_ptr<FILE, int (*)(FILE *)> direct(std::tmpfile(), std::fclose);
+            stream_ptr direct = temporary_stream();
             ASSERT_NE(direct, nullptr);
             if (through) out.through = direct.get();
             append_all(out, pieces);
@@ -162,7 +152,7 @@ TEST(FileOutput, EveryByteComesOutOnceAndInOrder)
             EXPECT_EQ(out.through_size > 0, through && total > output_budget);
             written w = write_to_file(out);
             EXPECT_EQ(w.error, 0);
-            const std::string went = read_back(direct.get());
+            const std::string went = stream_text(direct.get());
             EXPECT_TRUE(went + w.bytes == concatenated(pieces))
                 << went.size() + w.bytes.size() << " bytes written of " << total;
             expect_empty(out, c.what);
@@ -176,7 +166,7 @@ TEST(FileOutput, EveryByteComesOutOnceAndInOrder)
 TEST(FileOutput, AFailedWriteThroughIsReportedByWriteOut)
 {
     const size_t b = output_budget;
-    std::unique_ptr<FILE, int (*)(FILE *)> full(std::fopen("/dev/full", "w"), std::fclose);
+    stream_ptr full(std::fopen("/dev/full", "w"), std::fclose);
     ASSERT_NE(full, nullptr);
     std::setvbuf(full.get(), nullptr, _IONBF, 0);
     file_output out;
@@ -189,7 +179,7 @@ TEST(FileOutput, AFailedWriteThroughIsReportedByWriteOut)
     EXPECT_EQ(w.error, ENOSPC);
     EXPECT_EQ(w.bytes, "");
     EXPECT_EQ(out.through_error, 0);
-    std::unique_ptr<FILE, int (*)(FILE *)> fine(std::tmpfile(), std::fclose);
+    stream_ptr fine = temporary_stream();
     ASSERT_NE(fine, nullptr);
     out.through = fine.get();
     EXPECT_TRUE(append_body(out, "next\n", 5));

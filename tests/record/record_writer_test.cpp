@@ -5,11 +5,11 @@
 #include "record/record_writer.h"
 #include "record/feed_events.h"
 #include "record/json_document.h"
+#include "support/streams.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -576,17 +576,6 @@ TEST(RecordWriter, AppendsOneLinePerRecord)
     EXPECT_TRUE(two["format"].IsNull());
 }
 
-// What a stream holds, from its start.
-std::string contents_of(FILE *f)
-{
-    std::string text;
-    std::rewind(f);
-    char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, got);
-    return text;
-}
-
 // The record goes into an output of any budget, after any output before
 // it: the block fills wherever it happens to and moves on, to the
 // temporary file or written through, and a string longer than the whole
@@ -608,12 +597,12 @@ TEST(RecordWriter, AnyBudgetAnyStartSpilledOrWrittenThrough)
                 record_output out;
                 file_output to;
                 to.budget = budget;
-                std::unique_ptr<FILE, int (*)(FILE *)> direct(std::tmpfile(), std::fclose);
+                stream_ptr direct = temporary_stream();
                 ASSERT_NE(direct, nullptr);
                 if (through) to.through = direct.get();
                 ASSERT_TRUE(append_body(to, std::string(before, 'b').data(), before));
                 ASSERT_TRUE(write_record(sum, f.sink, out, to));
-                const std::string went = contents_of(direct.get());
+                const std::string went = stream_text(direct.get());
                 EXPECT_EQ(went + feed::body_of(to), std::string(before, 'b') + alone);
                 EXPECT_EQ(to.through_size, went.size());
                 if (through) {
@@ -643,12 +632,12 @@ TEST(RecordWriter, AStoreLostAfterThePartThatWentThrough)
     record_output out;
     file_output to;
     to.budget = 64;
-    std::unique_ptr<FILE, int (*)(FILE *)> direct(std::tmpfile(), std::fclose);
+    stream_ptr direct = temporary_stream();
     ASSERT_NE(direct, nullptr);
     to.through = direct.get();
     EXPECT_FALSE(write_record(feed::summary("a.mid", 1, true, nullptr, "0:00"), f.sink, out, to));
     EXPECT_GT(to.through_size, 0u);
-    EXPECT_EQ(contents_of(direct.get()).compare(0, 9, "{\"path\":\""), 0);
+    EXPECT_EQ(stream_text(direct.get()).compare(0, 9, "{\"path\":\""), 0);
 }
 
 // A file of many events: they wait in their stores past the budget, in

@@ -6,6 +6,7 @@
 
 #include "annotate/listing_sink.h"
 #include "support/scan_file.h"
+#include "support/streams.h"
 
 #include <cstdio>
 #include <memory>
@@ -18,10 +19,7 @@ inline std::string output_text(file_output &out)
     std::FILE *f = std::tmpfile();
     if (!f) return "(no temporary file)";
     int error = write_out(out, f);
-    std::string text = error ? "(write failed)" : "";
-    std::rewind(f);
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+    std::string text = (error ? "(write failed)" : "") + stream_text(f);
     std::fclose(f);
     return text;
 }
