@@ -174,6 +174,18 @@ median() {
     awk -v n="$1" '$1 == n { print $2 }' "$times" | sort -g |
         awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
+# paired A B: A's time over B's in each round, as the median of the rounds
+# and its quartiles. The two run one after the other in every round, so a
+# slow spell of the machine falls on both of a pair, where the medians of
+# the two times may each come from a different spell.
+paired() {
+    paste -d ' ' <(awk -v n="$1" '$1 == n { print $2 }' "$times") \
+                 <(awk -v n="$2" '$1 == n { print $2 }' "$times") |
+        awk '{ print $1 / $2 }' | sort -g |
+        awk '{ v[NR] = $1 }
+             END { printf "%.3f (quartiles %.3f to %.3f)", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2,
+                          v[int((NR + 3) / 4)], v[int((3 * NR + 1) / 4)] }'
+}
 calc() { awk "BEGIN { $1 }"; }
 mb() { calc "printf \"%.0f\", $1 / 1e6"; }
 commas() { echo "$1" | sed -e ':a' -e 's/\([0-9]\)\([0-9]\{3\}\)\($\|,\)/\1,\2\3/' -e 'ta'; }
@@ -237,7 +249,7 @@ rate_row() {
 rate_row "(b) \`quivern -h\`, $large_files files, $(mb "$b_bytes") MB" base_h_b "$h_b" 500
 rate_row "(b) \`quivern -*dit\`" base_dit_b "$dit_b" 500
 row "(b) \`quivern --json\`" "" "$(secs "$json_b")" \
-    "$(mbps "$b_bytes" "$json_b") MB/s, $(ratio "$json_b" "$dit_b") x the time of \`-*dit\`" \
+    "$(mbps "$b_bytes" "$json_b") MB/s, $(ratio "$json_b" "$dit_b") x the time of \`-*dit\`; round by round $(paired json_b dit_b) x" \
     "at least 300 MB/s: $(verdict "$b_bytes / $json_b / 1e6 >= 300"); no slower than \`-*dit\`: $(verdict "$json_b <= $dit_b")"
 
 jobs1_a=$(median jobs1_a)
