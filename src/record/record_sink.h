@@ -18,7 +18,9 @@
 // the file ends, when their times are known; past its budget a store goes
 // to a temporary file, so what a record keeps in memory is bounded
 // whatever the file holds (all but the tempo map, which the times need).
-// Each store has a quarter of the budget its file's output has.
+// Each store has a quarter of the budget its file's output has, unless
+// its task gives it another (the text events' store of a record that is
+// written through as it is made takes the whole).
 inline size_t pending_budget(size_t output_share)
 {
     return output_share / 4 > 0 ? output_share / 4 : 1;

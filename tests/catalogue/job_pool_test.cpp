@@ -397,8 +397,9 @@ TEST(JobPool, FilesOutputsComeOutWholeAndInOrder)
     std::string expected;
     for (int i = 0; i < 60; ++i) expected += "listing " + std::to_string(i) + "\n" + output_text(i);
     for (int jobs : {1, 3, 8}) {
-        FILE *to = std::tmpfile();
-        ASSERT_NE(to, nullptr);
+        stream_ptr stream = temporary_stream();
+        ASSERT_NE(stream, nullptr);
+        FILE *to = stream.get();
         bool written = true;
         pool_settings settings;
         settings.jobs = jobs;
@@ -421,7 +422,6 @@ TEST(JobPool, FilesOutputsComeOutWholeAndInOrder)
         EXPECT_TRUE(finished) << jobs << " jobs";
         EXPECT_TRUE(written) << jobs << " jobs";
         const std::string got = stream_text(to);
-        std::fclose(to);
         EXPECT_TRUE(got == expected) << jobs << " jobs: " << got.size() << " bytes of " << expected.size();
     }
 }

@@ -86,15 +86,13 @@ struct written {
 
 written write_to_file(file_output &out)
 {
-    FILE *f = std::tmpfile();
+    stream_ptr f = temporary_stream();
     if (!f) {
         ADD_FAILURE() << "no temporary file for the test";
         return {"", -1};
     }
-    int error = write_out(out, f);
-    written w{stream_text(f), error};
-    std::fclose(f);
-    return w;
+    int error = write_out(out, f.get());
+    return {stream_text(f.get()), error};
 }
 
 // The state of an emptied file_output: nothing held, no temporary file.

@@ -8,7 +8,6 @@
 #include "support/scan_file.h"
 #include "support/streams.h"
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -16,12 +15,10 @@
 // the output is emptied.
 inline std::string output_text(file_output &out)
 {
-    std::FILE *f = std::tmpfile();
+    stream_ptr f = temporary_stream();
     if (!f) return "(no temporary file)";
-    int error = write_out(out, f);
-    std::string text = (error ? "(write failed)" : "") + stream_text(f);
-    std::fclose(f);
-    return text;
+    int error = write_out(out, f.get());
+    return (error ? "(write failed)" : "") + stream_text(f.get());
 }
 
 struct listing_outcome {
