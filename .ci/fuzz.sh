@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash .ci/install-clang.sh
+bash .ci/install-libcrypto.sh
 export FUZZ_BUILD="$PWD/build-fuzz-ci"
 rm -rf "$FUZZ_BUILD"
 FUZZ_TARGET=fuzz_quivern bash fuzz/run.sh 35

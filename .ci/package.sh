@@ -15,6 +15,8 @@ command -v file >/dev/null || missing+=(file)
 command -v lintian >/dev/null || missing+=(lintian)
 # dpkg-shlibdeps, dpkg-buildflags and dpkg-parsechangelog
 dpkg -s dpkg-dev >/dev/null 2>&1 || missing+=(dpkg-dev)
+# OpenSSL's libcrypto, which the program's MD5 comes from
+dpkg -s libssl-dev >/dev/null 2>&1 || missing+=(libssl-dev)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"
   apt-get update -q
@@ -57,6 +59,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Section)" = sound ] || fail "Section: $(field Section)"
 [ "$(field Priority)" = optional ] || fail "Priority: $(field Priority)"
 field Depends | grep -q '\blibc6 (>= ' || fail "Depends lacks libc6: $(field Depends)"
+field Depends | grep -q '\blibssl3' || fail "Depends lacks libssl3: $(field Depends)"
 
 # The files, with their modes and owners, and nothing else.
 expected="$(cat <<'LIST'

@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash .ci/install-clang.sh
+bash .ci/install-libcrypto.sh
 
 rm -rf build-asan
 cmake --preset sanitizers

@@ -10,6 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash .ci/install-clang.sh
+bash .ci/install-libcrypto.sh
 
 parallel=${QUIVERN_CI_PARALLEL:-$(nproc)}
 flags="-O1 -g -fsanitize=thread -fno-omit-frame-pointer"
