@@ -92,6 +92,13 @@ onset reduce_scaled_onset(const onset_base &base, uint64_t tick)
     return {static_cast<uint64_t>(n), d};
 }
 
+void start_fingerprint(note_fingerprint &f, uint16_t format, uint16_t division)
+{
+    clear_fingerprint(f);
+    f.usable = make_onset_base(f.base, division);
+    f.separate_tracks = format == 2;
+}
+
 void fingerprint_text(uint64_t fingerprint, char out[fingerprint_text_size])
 {
     static const char hex[] = "0123456789abcdef";

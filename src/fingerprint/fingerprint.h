@@ -98,6 +98,42 @@ inline uint64_t note_hash(onset at, uint64_t key)
     return splitmix64(splitmix64(splitmix64(at.denominator) ^ at.numerator) ^ key);
 }
 
+// The sum of a file's note hashes, made as its note-ons come.
+struct note_fingerprint {
+    onset_base base;
+    uint64_t sum;
+    uint64_t notes;              // note-ons with a velocity above 0
+    bool usable;                 // the header was accepted, its time base not zero
+    bool separate_tracks;        // format 2
+};
+
+// Before a file's scan: no fingerprint until a header is accepted.
+inline void clear_fingerprint(note_fingerprint &f)
+{
+    f.sum = 0;
+    f.notes = 0;
+    f.usable = false;
+}
+
+// At the accepted header.
+void start_fingerprint(note_fingerprint &f, uint16_t format, uint16_t division);
+
+inline void add_note(note_fingerprint &f, int32_t track, uint64_t tick, uint8_t channel,
+                     uint8_t pitch, uint8_t velocity)
+{
+    if (velocity == 0 || !f.usable) return;
+    f.sum += note_hash(reduce_onset(f.base, tick), note_key(f.separate_tracks, track, channel, pitch));
+    ++f.notes;
+}
+
+// The fingerprint, when the file has one: an accepted header, a time base
+// that is not zero and at least one note.
+inline bool fingerprint_of(const note_fingerprint &f, uint64_t &value)
+{
+    value = f.sum;
+    return f.usable && f.notes > 0;
+}
+
 // 16 lower-case hex digits and a terminating zero.
 constexpr size_t fingerprint_text_size = 17;
 void fingerprint_text(uint64_t fingerprint, char out[fingerprint_text_size]);
