@@ -57,19 +57,29 @@ struct pool_settings {
     void *start_context = nullptr;
 };
 
-// What the main thread and the workers share; every field but the marks
-// is guarded by lock. Task i lives in slot i % slots.
+// What the main thread and the workers share. Tasks are handed over
+// without a lock: the main thread publishes each by counting it in `made`,
+// and a worker claims the next by counting it in `taken`. A worker that
+// finds none spins a little while (so that the next task, which the main
+// thread makes in a few microseconds, costs no wake-up), then sleeps; the
+// main thread wakes a sleeper only when more tasks wait than the workers
+// that are awake will take. Task i lives in slot i % slots; its mark says
+// it has run.
 struct pool_state {
     std::mutex lock;
-    std::condition_variable task_made;   // the workers wait here
+    std::condition_variable wake_up;     // sleeping workers wait here
     std::condition_variable task_done;   // the main thread waits here
     std::atomic<bool> *done = nullptr;   // per slot: its task has run
     size_t slots = 0;
-    uint64_t made = 0;                   // tasks handed over so far
-    uint64_t taken = 0;                  // tasks begun so far
-    int waiting = 0;                     // workers waiting for a task
+    // Each counter on a line of its own: made is written by the main
+    // thread alone, taken by the workers.
+    alignas(64) std::atomic<uint64_t> made{0};    // tasks handed over so far
+    alignas(64) std::atomic<uint64_t> taken{0};   // tasks begun so far
+    alignas(64) std::atomic<int> spinning{0};     // workers looking for a task before they sleep
+    std::atomic<int> sleeping{0};        // workers asleep and not yet woken; changed under lock
+    int wake_calls = 0;                  // wake-ups given and not yet taken; under lock
     std::atomic<bool> main_waiting{false};   // the main thread waits for a task to run
-    bool stopping = false;
+    std::atomic<bool> stopping{false};
 
     pool_state() = default;
     pool_state(const pool_state &) = delete;
@@ -77,8 +87,8 @@ struct pool_state {
     ~pool_state() { delete[] done; }
 };
 
-// A worker's side: waits for the next task and takes its number; false
-// once the pool stops.
+// A worker's side: the next task's number, looked for, spun for and slept
+// for in turn; false once the pool stops.
 bool take_task(pool_state &state, uint64_t &index);
 
 // Takes the next task if one is waiting, without waiting for it.
@@ -88,11 +98,14 @@ bool try_take_task(pool_state &state, uint64_t &index);
 void finish_task(pool_state &state, uint64_t index);
 
 // The main thread's side: hands over the task just made in the next slot,
-// with `workers` threads started. Returns true when more tasks wait than
-// workers do, so that one more worker would start on it at once.
+// with `workers` threads started, waking one of them if it is needed.
+// Returns true when more tasks wait than workers are idle, so that one
+// more worker would start on it at once.
 bool hand_over_task(pool_state &state, int workers);
 
 bool task_has_run(pool_state &state, uint64_t index);
+
+// Waits until task index has run: a short spin, then asleep.
 void wait_for_task(pool_state &state, uint64_t index);
 
 // Tells the workers to end after the task they are running.

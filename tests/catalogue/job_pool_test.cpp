@@ -284,6 +284,63 @@ TEST(JobPool, TasksBehindOneThatWaitsAreRunByTheOtherWorkers)
     }
 }
 
+struct burst_case {
+    int jobs;
+    int tasks;
+    int burst;      // tasks made one after another, then a pause
+    int pause_us;   // longer than a worker spins: the idle ones fall asleep
+};
+
+TEST(JobPool, WorkersThatFellAsleepWakeForTheNextTasks)
+{
+    // Tasks of no length in bursts: between two bursts every worker runs
+    // out of work and sleeps, and the next burst must wake enough of them
+    // (a task left behind with every worker asleep would hang the run).
+    // Tasks made one by one with pauses (bursts of 1) wake a sleeper for
+    // each task; long bursts find workers still spinning.
+    const burst_case cases[] = {
+        {2, 400, 1, 300}, {2, 400, 7, 300}, {4, 600, 3, 1000}, {8, 2000, 50, 500},
+        {15, 3000, 200, 2000}, {64, 1000, 10, 300}, {64, 3000, 1000, 3000},
+    };
+    unsigned seed = 500;
+    for (const burst_case &c : cases) {
+        std::string what = std::to_string(c.jobs) + " jobs, bursts of " + std::to_string(c.burst);
+        trial t(c.tasks, seed++, 0);
+        pool_settings settings;
+        settings.jobs = c.jobs;
+        bool finished = run_jobs<number_task>(
+            settings,
+            [&](number_task &task) {
+                if (t.made > 0 && t.made % c.burst == 0)
+                    std::this_thread::sleep_for(std::chrono::microseconds(c.pause_us));
+                return t.produce(task);
+            },
+            [&](number_task &task) { t.run(task); }, [&](number_task &task) { return t.consume(task); });
+        EXPECT_TRUE(finished) << what;
+        EXPECT_EQ(t.consumed, t.first(c.tasks)) << what;
+        EXPECT_TRUE(t.values_right) << what;
+        EXPECT_EQ(t.runs.load(), c.tasks) << what;   // each task run once, by one worker
+        EXPECT_LE(t.running_max.load(), c.jobs) << what;
+    }
+}
+
+TEST(JobPool, TasksOfNoLengthAreEachRunOnce)
+{
+    // Workers that claim tasks as fast as they are made, and spin for the
+    // next: no task is taken twice or skipped, whatever the number of
+    // workers that race for it.
+    for (int jobs : {2, 3, 8, 15, 100}) {
+        trial t(20000, unsigned(600 + jobs), 0);
+        pool_settings settings;
+        settings.jobs = jobs;
+        EXPECT_TRUE(t.go(settings)) << jobs << " jobs";
+        EXPECT_EQ(t.consumed, t.first(20000)) << jobs << " jobs";
+        EXPECT_TRUE(t.values_right) << jobs << " jobs";
+        EXPECT_EQ(t.runs.load(), 20000) << jobs << " jobs";
+        EXPECT_TRUE(t.ran_on_workers_only()) << jobs << " jobs";
+    }
+}
+
 struct stop_case {
     int jobs;
     int tasks;
