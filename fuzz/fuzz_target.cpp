@@ -8,10 +8,10 @@
 // Besides what the sanitizers catch, the target checks what must hold for
 // any input: the scan's values, the shape of every line of the listing,
 // and that the record parses as one JSON object with its members. It scans
-// every input a second time as a file that shrank after the search (its
+// every input a second time as a file that shrank once it was opened (its
 // size reported larger than the bytes it holds): the outcome must be the
 // same, so no byte that is not the file's own is read. A third of the
-// inputs are also scanned as a file that grew after the search (its size
+// inputs are also scanned as a file that grew once it was opened (its size
 // reported as half the bytes it holds), which must read as the first half
 // alone.
 #include "catalogue/file_task.h"
@@ -173,17 +173,25 @@ void check_record(const std::string &text)
         if (std::strcmp(m->name.GetString(), members[i]) != 0) fail("record member order");
 }
 
-scan_record scan_held(const run_settings &settings, uint64_t size)
+// The file opened and scanned as a run does; with a size, as if it had
+// changed to hold that many bytes once it was opened.
+scan_record scan_held(const run_settings &settings, uint64_t size, bool size_changed)
 {
     file_task &t = state->task;
     t.kind = task_kind::file;
     t.dir = "/proc/self/fd/";
     t.name = std::to_string(state->memory_file);
     t.path = state->path;
-    t.size = size;
+    t.literal = false;
     // No directory is held: the task opens the file by its path.
     t.held_dir = nullptr;
-    run_task(settings, t);
+    if (size_changed) {
+        t.size = size;
+        scan_opened(settings, t, open_input(t.path.c_str()));
+    } else {
+        run_task(settings, t);
+        if (t.size != size) fail("the size of the open file is not the size it holds");
+    }
     const smf::scan_result &s = t.work.scan.out;
     check_summary(s);
     if (!t.shown) fail("a file left out without -v");
@@ -208,9 +216,9 @@ bool same_scan(const scan_record &a, const scan_record &b)
 bool grown_reads_as_its_half(size_t size)
 {
     size_t half = size / 2;
-    scan_record grown = scan_held(state->listing, half);
+    scan_record grown = scan_held(state->listing, half, true);
     if (ftruncate(state->memory_file, off_t(half)) != 0) fail("ftruncate failed");
-    return same_scan(grown, scan_held(state->listing, half));
+    return same_scan(grown, scan_held(state->listing, half, false));
 }
 
 } // namespace
@@ -219,16 +227,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (!state) set_up();
     hold_input(data, size);
-    scan_record whole = scan_held(state->listing, size);
+    scan_record whole = scan_held(state->listing, size, false);
     check_listing_output(whole.output, whole.head_size);
     if (std::fwrite(whole.output.data(), 1, whole.output.size(), stdout) != whole.output.size())
         fail("write to /dev/null failed");
-    check_record(scan_held(state->json, size).output);
+    check_record(scan_held(state->json, size, false).output);
     // The same file as if it had shrunk after the search: the size is more
     // than the bytes it holds, by more than a window.
-    if (!same_scan(whole, scan_held(state->listing, size + 65537)))
-        fail("a file that shrank after the search was read differently");
+    if (!same_scan(whole, scan_held(state->listing, size + 65537, true)))
+        fail("a file that shrank once opened was read differently");
     if (size % 3 == 0 && !grown_reads_as_its_half(size))
-        fail("a file that grew after the search was read past its size");
+        fail("a file that grew once opened was read past its size");
     return 0;
 }

@@ -64,7 +64,41 @@ void scan_for_listing(const run_settings &settings, file_task &task, input_handl
     if (settings.options.opt_drums) append_drum_report(w.listing.drums, task.out);
 }
 
+// A literal name that opened as no regular file: the message about the
+// argument takes the file's place. Its path is the argument as given (or
+// the path of the list) and moves into the message.
+void say_name_is_no_file(file_task &task, const opened_input &in)
+{
+    task.subject_text.swap(task.path);
+    task.subject = task.subject_text.c_str();
+    switch (in.type) {
+    case entry_type::directory: say_outcome(task, search_outcome::is_directory, 0); return;
+    case entry_type::other: say_outcome(task, search_outcome::not_regular, 0); return;
+    default: say_outcome(task, search_outcome::system_error, in.error); return;
+    }
+}
+
 } // namespace
+
+void set_message(file_task &task, const char *reason, int error, int status)
+{
+    task.kind = task_kind::message;
+    task.reason = reason;
+    task.error = error;
+    task.status = status;
+}
+
+void say_outcome(file_task &task, search_outcome outcome, int error)
+{
+    switch (outcome) {
+    case search_outcome::no_match: set_message(task, "no match", 0, 0); return;
+    case search_outcome::is_directory: set_message(task, "is a directory", 0, 1); return;
+    case search_outcome::not_regular: set_message(task, "not a regular file", 0, 1); return;
+    case search_outcome::matched:
+    case search_outcome::system_error: break;
+    }
+    set_message(task, nullptr, error, 1);
+}
 
 size_t task_budget(int jobs)
 {
@@ -90,9 +124,20 @@ void set_task_budget(file_task &task, size_t budget, FILE *through)
 void run_task(const run_settings &settings, file_task &task)
 {
     if (task.kind != task_kind::file) return;
-    input_handle file = open_found(task.held_dir, task.name.c_str(), task.path.c_str());
+    const opened_input in = open_found(task.held_dir, task.name.c_str(), task.path.c_str());
     release_dir(task.held_dir);
     task.held_dir = nullptr;
+    if (task.literal && in.type != entry_type::regular) {
+        say_name_is_no_file(task, in);
+        return;
+    }
+    // An entry that is no regular file by now cannot be opened.
+    task.size = in.size;
+    scan_opened(settings, task, in.handle);
+}
+
+void scan_opened(const run_settings &settings, file_task &task, input_handle file)
+{
     clear_output(task.out);
     task.out_of_memory = false;
     task.work.listing.settings = settings.listing;

@@ -41,7 +41,11 @@ struct file_task {
     std::string dir;            // its directory part, as joined
     std::string name;
     std::string path;           // dir and name joined
-    uint64_t size = 0;
+    uint64_t size = 0;          // taken when it is opened
+    // The argument's literal name, which the search did not look up: a
+    // name that opens as no regular file turns the task into the message
+    // about the argument, in its place.
+    bool literal = false;
     dir_hold *held_dir = nullptr;
     // A message: "quivern: SUBJECT: REASON" and the exit status it gives.
     // The subject is an argument (argv outlives the run) or subject_text;
@@ -69,6 +73,15 @@ struct file_task {
     ~file_task() { release_dir(held_dir); }
 };
 
+// Makes the task a message: "quivern: SUBJECT: " and the reason (or
+// strerror(error) when it is null), with the exit status it gives.
+void set_message(file_task &task, const char *reason, int error, int status);
+
+// Makes the task the message about an argument (its subject already set)
+// that listed nothing, as the search ended it: no match, the system's
+// reason, a directory, or no regular file.
+void say_outcome(file_task &task, search_outcome outcome, int error);
+
 // The most that one task of a run keeps in memory of its output: the
 // whole budget with one job; with more, the budget of all the jobs shared
 // among the tasks the run keeps at once, so that those tasks together keep
@@ -83,5 +96,10 @@ void set_task_budget(file_task &task, size_t budget, FILE *through);
 // Opens and scans the task's file (and closes it) and builds what it shows; nothing
 // for a message. Never throws.
 void run_task(const run_settings &settings, file_task &task);
+
+// The scan of run_task once the file is open (-1: it could not be), as
+// large as task.size says, however many bytes it holds by the time it is
+// read; closes it.
+void scan_opened(const run_settings &settings, file_task &task, input_handle file);
 
 #endif

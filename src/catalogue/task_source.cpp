@@ -5,18 +5,9 @@
 
 namespace {
 
-void set_message(file_task &task, const char *reason, int error, int status)
-{
-    task.kind = task_kind::message;
-    task.reason = reason;
-    task.error = error;
-    task.status = status;
-}
-
 // A line about the argument or path being searched. The path moves into
 // the task rather than being copied: its search is over.
-void say_about_argument(task_source &source, file_task &task, const char *reason, int error,
-                        int status)
+void name_argument(task_source &source, file_task &task)
 {
     if (source.settings->options.files0) {
         task.subject_text.swap(source.path);
@@ -24,7 +15,6 @@ void say_about_argument(task_source &source, file_task &task, const char *reason
     } else {
         task.subject = source.arg;
     }
-    set_message(task, reason, error, status);
 }
 
 void say_about_list(const task_source &source, file_task &task, int error)
@@ -48,8 +38,9 @@ void say_about_directory(file_task &task, const std::string &dir, int error)
 }
 
 // The directory is held last, so that a task left unmade holds nothing.
-// The file is opened where it is scanned: opening it there keeps the
-// main thread, which makes every task in turn, free for the next one.
+// The file is opened, and its size taken, where it is scanned: opening it
+// there keeps the main thread, which makes every task in turn, free for
+// the next one.
 void make_file(task_source &source, file_task &task)
 {
     const search_item &item = source.item;
@@ -58,7 +49,8 @@ void make_file(task_source &source, file_task &task)
     task.name.assign(item.name);
     task.path.assign(item.dir);
     task.path.append(item.name);
-    task.size = item.size;
+    task.size = 0;
+    task.literal = item.literal;
     task.held_dir = hold_item_dir(source.search, item);
 }
 
@@ -69,18 +61,9 @@ bool outcome_message(task_source &source, file_task &task)
     int error = 0;
     search_outcome outcome = argument_outcome(source.search, error);
     end_search(source.search);
-    switch (outcome) {
-    case search_outcome::matched: return false;
-    case search_outcome::no_match: say_about_argument(source, task, "no match", 0, 0); return true;
-    case search_outcome::is_directory:
-        say_about_argument(source, task, "is a directory", 0, 1);
-        return true;
-    case search_outcome::not_regular:
-        say_about_argument(source, task, "not a regular file", 0, 1);
-        return true;
-    case search_outcome::system_error: break;
-    }
-    say_about_argument(source, task, nullptr, error, 1);
+    if (outcome == search_outcome::matched) return false;
+    name_argument(source, task);
+    say_outcome(task, outcome, error);
     return true;
 }
 
@@ -160,7 +143,8 @@ void give_up_on_storage(task_source &source, file_task &task)
     if (source.searching || !source.settings->options.files0) {
         end_search(source.search);
         source.searching = false;
-        say_about_argument(source, task, nullptr, ENOMEM, 1);
+        name_argument(source, task);
+        set_message(task, nullptr, ENOMEM, 1);
         return;
     }
     skip_files0_name(source.list);

@@ -44,7 +44,7 @@ void take_file(dir_search &s, search_item &item)
     item.dir_error = false;
     item.dir.assign(s.dir);
     item.name.assign(&s.names[e.name]);
-    item.size = e.size;
+    item.literal = s.literal;
     item.error = 0;
     ++s.files_found;
 }
@@ -54,7 +54,7 @@ void take_dir_error(const dir_search &s, int error, search_item &item)
     item.dir_error = true;
     item.dir.assign(s.dir);
     item.name.clear();
-    item.size = 0;
+    item.literal = false;
     item.error = error;
 }
 
@@ -75,7 +75,7 @@ void read_top(dir_search &s)
         return;
     }
     if (!s.settings.recursive && !s.name_is_pattern) {
-        s.outcome = look_up_name(s, top, s.error);
+        s.outcome = take_literal_name(s, top, s.error);
         return;
     }
     bool listed = list_level(s, top, s.error);
@@ -125,13 +125,18 @@ descent enter_next(dir_search &s, search_item &item)
 
 } // namespace
 
-dir_search::~dir_search() { end_search(*this); }
+dir_search::~dir_search()
+{
+    end_search(*this);
+    release_dir(kept_top);
+}
 
 void start_search(dir_search &s, const char *arg, const search_settings &settings)
 {
     end_search(s);
     s.settings = settings;
     s.files_found = 0;
+    s.literal = false;
     s.outcome = search_outcome::no_match;
     s.error = 0;
     clear_files(s);
@@ -190,9 +195,9 @@ void end_search(dir_search &s)
     while (s.depth > 0) pop_level(s);
 }
 
-void add_file(dir_search &s, const char *name, uint64_t size)
+void add_file(dir_search &s, const char *name, bool look_up)
 {
-    s.files.push_back(search_entry{s.names.size(), size});
+    s.files.push_back(search_entry{s.names.size(), look_up});
     s.names.insert(s.names.end(), name, name + std::strlen(name) + 1);
 }
 

@@ -1,8 +1,9 @@
 // Directory search and path handling: the one place that knows how the host
 // system names, lists and opens files. Everything above this layer sees an
 // argument turned into a sequence of items, each a file with its directory
-// part, name and size, or a directory below the argument's that could not
-// be listed, and at the end how the argument fared.
+// part and name, or a directory below the argument's that could not be
+// listed, and at the end how the argument fared. A file's size is taken
+// where it is opened, from the open file.
 #ifndef QUIVERN_PLATFORM_DIR_SEARCH_H
 #define QUIVERN_PLATFORM_DIR_SEARCH_H
 
@@ -17,7 +18,7 @@ struct search_settings {
     bool recursive = false;     // the name part is matched in every directory below too
     bool ignore_case = false;   // ASCII letters match either case (POSIX systems)
     bool literal = false;       // the name part is a name even if it holds '*' or '?'
-    int threads = 1;            // the sizes of a large directory are taken on up to this many
+    int threads = 1;            // entries of unknown type in a large directory are looked up on up to this many
 };
 
 // How an argument ended, for what standard error says about it.
@@ -39,7 +40,11 @@ struct search_item {
     // form.
     std::string dir;
     std::string name;    // the file's name (files only)
-    uint64_t size = 0;   // its size when its directory was read
+    // True: the argument's literal name, not looked up by the search: what
+    // it names (a file, a directory, nothing) is found when it is opened,
+    // the one look-up it costs. False: a regular file when its directory
+    // was read.
+    bool literal = false;
     int error = 0;       // the errno of a dir_error
 };
 
@@ -47,8 +52,9 @@ struct search_item {
 // returned, and the subdirectories still to walk of a directory on the way
 // down. The names are kept one after another, each ended by a NUL.
 struct search_entry {
-    size_t name;   // offset into the names
-    uint64_t size;
+    size_t name;     // offset into the names
+    bool look_up;    // of unknown type (a symbolic link, or a system that does not say): looked up
+                     // before the directory's first match is returned
 };
 
 struct dir_hold;
@@ -78,6 +84,12 @@ struct dir_search {
     std::vector<search_level> levels;   // [0] the argument's directory
     size_t depth = 0;                   // levels in use
     size_t files_found = 0;
+    bool literal = false;               // the files are the argument's literal name
+    // POSIX: the argument's directory, held open after its search for the
+    // next argument of the same directory part (a list of paths, or the
+    // names a shell expanded), so that each needs no open of its own.
+    dir_hold *kept_top = nullptr;
+    std::string kept_dir;
     search_outcome outcome = search_outcome::no_match;
     int error = 0;
     std::string path;                   // where the system joins paths to hand them over
@@ -111,8 +123,8 @@ dir_hold *hold_item_dir(dir_search &s, const search_item &item);
 
 // Opens a found file, name in the held directory or else by its path:
 // only a regular file, and without waiting should it have turned into a
-// FIFO. -1 when it cannot be opened.
-input_handle open_found(const dir_hold *dir, const char *name, const char *path);
+// FIFO; the handle is -1 when it cannot be opened, and the rest says why.
+opened_input open_found(const dir_hold *dir, const char *name, const char *path);
 
 // Lets go of a hold (null is none); the last one closes the directory.
 void release_dir(dir_hold *dir);
@@ -121,7 +133,8 @@ void release_dir(dir_hold *dir);
 // system_error and 0 otherwise.
 search_outcome argument_outcome(const dir_search &s, int &error);
 
-// Releases what the search holds open.
+// Releases what the search holds open for the argument; the argument's
+// directory may be kept for the next.
 void end_search(dir_search &s);
 
 // Splits a command-line argument into its drive ("X:" or empty) and its

@@ -2,10 +2,11 @@
 // descriptor made for look-ups only, so a name is looked up, a listing
 // begun or a file opened relative to it: paths of any length work, and a
 // directory that may be searched but not read still finds literal names.
-// The matches of a directory are all found, filtered to regular files,
-// sized and sorted by the bytes of their names before the first is
-// returned, so a run prints the same listing whatever order the directory
-// keeps, and the sizes are those of the moment it was read.
+// The matches of a directory are all found, filtered to regular files by
+// the types the listing gives (an entry of unknown type, or a symbolic
+// link, is looked up), and sorted by the bytes of their names before the
+// first is returned, so a run prints the same listing whatever order the
+// directory keeps. A file's size is taken where it is opened.
 #include "platform/dir_search.h"
 
 #include "platform/dir_search_system.h"
@@ -16,9 +17,18 @@
 #include <cstdint>
 #include <cstring>
 #include <dirent.h>
+#include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// A directory held open for the files found in it, and by the level
+// that reads it (one use, let go when the search leaves it) and the
+// search that keeps its argument's directory (one more).
+struct dir_hold {
+    int fd;
+    std::atomic<long> uses;
+};
 
 namespace {
 
@@ -82,53 +92,59 @@ bool is_subdir_to_walk(int dir, const struct dirent &entry)
     return fstatat(dir, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
 }
 
-// A match that may be a regular file: its size is taken once the whole
-// directory has been read. A symbolic link may point to one.
+// A match that may be a regular file. The listing tells the type of most
+// entries; a symbolic link may point to a regular file, and some file
+// systems tell no type: those are looked up once the whole directory has
+// been read.
 void add_candidate(dir_search &s, const struct dirent &entry)
 {
     switch (entry.d_type) {
-    case DT_DIR: case DT_FIFO: case DT_SOCK: case DT_CHR: case DT_BLK: return;
-    default: add_file(s, entry.d_name, 0);
+    case DT_REG: add_file(s, entry.d_name); return;
+    case DT_LNK: case DT_UNKNOWN: add_file(s, entry.d_name, true); return;
+    default: return;   // directories, FIFOs, sockets, devices
     }
 }
 
-// The size of no regular file: st_size never comes near it.
-const uint64_t not_regular = UINT64_MAX;
-
-struct size_job {
+struct look_up_job {
     dir_search *s;
     int dir;
 };
 
 // stat follows symbolic links: FIFOs, devices, directories and broken
-// links are marked, to fall out before the first match is returned, never
-// to be opened.
-void take_sizes_of(void *arg, size_t begin, size_t end)
+// links stay marked, to fall out before the first match is returned,
+// never to be opened.
+void look_up_types_of(void *arg, size_t begin, size_t end)
 {
-    const size_job &job = *static_cast<const size_job *>(arg);
+    const look_up_job &job = *static_cast<const look_up_job *>(arg);
     for (size_t i = begin; i < end; ++i) {
         search_entry &e = job.s->files[i];
+        if (!e.look_up) continue;
         struct stat st;
-        bool regular = fstatat(job.dir, &job.s->names[e.name], &st, 0) == 0 && S_ISREG(st.st_mode);
-        e.size = regular ? static_cast<uint64_t>(st.st_size) : not_regular;
+        if (fstatat(job.dir, &job.s->names[e.name], &st, 0) == 0 && S_ISREG(st.st_mode))
+            e.look_up = false;
     }
 }
 
-// A thread takes the sizes of this many matches at least: fewer cost
-// less than starting it.
-const size_t sizes_per_thread = 256;
+// A thread looks up this many entries at least: fewer cost less than
+// starting it.
+const size_t look_ups_per_thread = 256;
 
-// The sizes of a large directory are taken on several threads, each
-// looking up its own part of the matches; all are taken before the
-// search returns the first.
-void take_sizes(dir_search &s, int dir)
+// The entries of unknown type in a large directory (a directory of links,
+// or a file system that tells no types) are looked up on several threads,
+// each taking its own part; all are done before the search returns the
+// first match.
+void look_up_types(dir_search &s, int dir)
 {
-    size_job job{&s, dir};
     const size_t count = s.files.size();
-    run_in_parts(count, parts_for(count, sizes_per_thread, s.settings.threads), take_sizes_of, &job);
+    size_t unknown = 0;
+    for (const search_entry &e : s.files) unknown += e.look_up ? 1 : 0;
+    if (unknown == 0) return;
+    look_up_job job{&s, dir};
+    run_in_parts(count, parts_for(unknown, look_ups_per_thread, s.settings.threads), look_up_types_of,
+                 &job);
     size_t kept = 0;
     for (size_t i = 0; i < count; ++i)
-        if (s.files[i].size != not_regular) s.files[kept++] = s.files[i];
+        if (!s.files[i].look_up) s.files[kept++] = s.files[i];
     s.files.resize(kept);
 }
 
@@ -163,14 +179,34 @@ bool name_needs_listing(const dir_search &s)
     return !s.settings.literal && (s.settings.ignore_case || has_wildcard(s.name_part.c_str()));
 }
 
+// The argument's directory is kept, held, for the next argument; the
+// level takes a use of the hold as a file found in it would.
 bool open_top_level(dir_search &s, search_level &top, int &error)
 {
-    int fd = open_directory(s.dir);
-    if (fd < 0) {
-        error = errno;
-        return false;
+    if (!s.kept_top || s.kept_dir != s.dir) {
+        int fd = open_directory(s.dir);
+        if (fd < 0) {
+            error = errno;
+            return false;
+        }
+        dir_hold *hold = new (std::nothrow) dir_hold{fd, {1}};
+        if (!hold) {
+            top.handle = fd;   // not kept: the level closes it
+            return true;
+        }
+        release_dir(s.kept_top);
+        s.kept_top = nullptr;
+        try {
+            s.kept_dir = s.dir;
+        } catch (const std::bad_alloc &) {
+            release_dir(hold);
+            throw;
+        }
+        s.kept_top = hold;
     }
-    top.handle = fd;
+    s.kept_top->uses.fetch_add(1, std::memory_order_relaxed);
+    top.handle = s.kept_top->fd;
+    top.hold = s.kept_top;
     return true;
 }
 
@@ -206,7 +242,7 @@ bool list_level(dir_search &s, search_level &level, int &error)
         level.subdirs.clear();
         return false;
     }
-    take_sizes(s, static_cast<int>(level.handle));
+    look_up_types(s, static_cast<int>(level.handle));
     // A literal name is matched in every directory of a recursive search
     // by looking it up, as a single one is.
     int ignored;
@@ -239,7 +275,17 @@ search_outcome look_up_name(dir_search &s, search_level &level, int &error)
     }
     if (S_ISDIR(st.st_mode)) return search_outcome::is_directory;
     if (!S_ISREG(st.st_mode)) return search_outcome::not_regular;
-    add_file(s, s.name_part.c_str(), static_cast<uint64_t>(st.st_size));
+    add_file(s, s.name_part.c_str());
+    return search_outcome::matched;
+}
+
+// Opening the name tells what it names: no look-up is made for it here.
+// An empty name part names the directory itself, which is looked at now.
+search_outcome take_literal_name(dir_search &s, search_level &top, int &error)
+{
+    if (s.name_part.empty()) return look_up_name(s, top, error);
+    add_file(s, s.name_part.c_str());
+    s.literal = true;
     return search_outcome::matched;
 }
 
@@ -254,12 +300,6 @@ void close_level(search_level &level)
     level.handle = -1;
 }
 
-// The level keeps one use for itself, let go when the search leaves it.
-struct dir_hold {
-    int fd;
-    std::atomic<long> uses;
-};
-
 dir_hold *hold_item_dir(dir_search &s, const search_item &item)
 {
     if (s.depth == 0 || item.dir_error) return nullptr;
@@ -269,9 +309,9 @@ dir_hold *hold_item_dir(dir_search &s, const search_item &item)
     return level.hold;
 }
 
-input_handle open_found(const dir_hold *dir, const char *name, const char *path)
+opened_input open_found(const dir_hold *dir, const char *name, const char *path)
 {
-    return dir ? open_input_at(dir->fd, name) : open_input(path);
+    return dir ? open_to_scan_at(dir->fd, name) : open_to_scan(path);
 }
 
 // The last to let go may be any thread: acquire and release make every

@@ -23,8 +23,8 @@ bool open_top_level(dir_search &s, search_level &top, int &error);
 bool open_sub_level(dir_search &s, const search_level &parent, const char *name,
                     search_level &child, int &error);
 
-// Reads a directory: adds its matching regular files to the search, with
-// their sizes and in the order they are to be returned, and under a
+// Reads a directory: adds its matching regular files to the search, in
+// the order they are to be returned, and under a
 // recursive search the subdirectories to walk to the level, in byte order
 // of their names. False, with nothing added, when it cannot be read.
 bool list_level(dir_search &s, search_level &level, int &error);
@@ -33,11 +33,16 @@ bool list_level(dir_search &s, search_level &level, int &error);
 // file when it is a regular one. Returns what the name names.
 search_outcome look_up_name(dir_search &s, search_level &level, int &error);
 
+// The literal name part of a search that walks no subdirectories: added
+// as the one file to return, looked up now or where it is opened (then
+// s.literal is set and the outcome is matched).
+search_outcome take_literal_name(dir_search &s, search_level &top, int &error);
+
 void close_level(search_level &level);
 
 // Shared by the systems: adding a file or a subdirectory, and the order of
 // both.
-void add_file(dir_search &s, const char *name, uint64_t size);
+void add_file(dir_search &s, const char *name, bool look_up = false);
 void add_subdir(search_level &level, const char *name);
 void sort_files(dir_search &s);
 void sort_subdirs(search_level &level);

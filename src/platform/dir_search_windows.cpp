@@ -1,7 +1,8 @@
 // Directory search on Windows: the system's own search, as DOS had it. The
 // system matches the wildcards, case-insensitively by its own rules, and
-// returns the matches in its own order, each with its size; a directory's
-// matches are all taken, with their sizes, before the first is returned.
+// returns the matches in its own order; a directory's matches are all
+// taken before the first is returned, and a file's size is taken from the
+// open file.
 // A recursive search lists each directory a second time for the
 // subdirectories to walk. Names cross this layer in UTF-8 and go to the
 // system in UTF-16; paths are joined and handed over whole, the wide form
@@ -35,11 +36,6 @@ bool is_subdir_to_walk(const WIN32_FIND_DATAW &data)
     const DWORD skipped = hidden_or_system | FILE_ATTRIBUTE_REPARSE_POINT;
     return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
            (data.dwFileAttributes & skipped) == 0 && data.cFileName[0] != L'.';
-}
-
-uint64_t size_of(const WIN32_FIND_DATAW &data)
-{
-    return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
 // The errno that says what the system's error code says, for the messages
@@ -145,7 +141,7 @@ search_outcome outcome_of_entry(dir_search &s, const WIN32_FIND_DATAW &data, int
     }
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return search_outcome::is_directory;
     if (!is_normal_file(data)) return search_outcome::not_regular;
-    add_file(s, utf8_text(data.cFileName).c_str(), size_of(data));
+    add_file(s, utf8_text(data.cFileName).c_str());
     return search_outcome::matched;
 }
 
@@ -175,7 +171,7 @@ bool list_level(dir_search &s, search_level &level, int &error)
     if (s.name_is_pattern || !has_system_wildcard(s.name_part)) {
         s.path = s.dir + s.name_part;
         read = find_all(s.path, error, [&s](const WIN32_FIND_DATAW &data) {
-            if (is_normal_file(data)) add_file(s, utf8_text(data.cFileName).c_str(), size_of(data));
+            if (is_normal_file(data)) add_file(s, utf8_text(data.cFileName).c_str());
         });
     }
     if (read && s.settings.recursive) {
@@ -217,12 +213,18 @@ search_outcome look_up_name(dir_search &s, search_level &, int &error)
     return outcome_of_entry(s, data, error);
 }
 
+// The system's search looks a literal name up as it lists a pattern.
+search_outcome take_literal_name(dir_search &s, search_level &top, int &error)
+{
+    return look_up_name(s, top, error);
+}
+
 // Files open by their paths: no directory is held.
 dir_hold *hold_item_dir(dir_search &, const search_item &) { return nullptr; }
 
-input_handle open_found(const dir_hold *, const char *, const char *path)
+opened_input open_found(const dir_hold *, const char *, const char *path)
 {
-    return open_input(path);
+    return open_to_scan(path);
 }
 
 void release_dir(dir_hold *) {}

@@ -5,21 +5,62 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-input_handle open_input_at(long dir, const char *name)
+namespace {
+
+entry_type type_of(const struct stat &st)
 {
-    // O_NONBLOCK: should the entry have been replaced by a FIFO since the
-    // search, the open must not wait for a writer.
-    int fd = openat(static_cast<int>(dir), name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return -1;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return -1;
-    }
-    return fd;
+    if (S_ISREG(st.st_mode)) return entry_type::regular;
+    if (S_ISDIR(st.st_mode)) return entry_type::directory;
+    return entry_type::other;
 }
 
-input_handle open_input(const char *path) { return open_input_at(AT_FDCWD, path); }
+// A name that could not be opened is looked up (following symbolic
+// links) for what it names and its size.
+void look_up_unopened(int dir, const char *name, int open_error, opened_input &in)
+{
+    struct stat st;
+    if (fstatat(dir, name, &st, 0) != 0) {
+        in.type = entry_type::none;
+        in.error = errno;
+        return;
+    }
+    in.type = type_of(st);
+    in.size = static_cast<uint64_t>(st.st_size);
+    in.error = in.type == entry_type::regular ? open_error : 0;
+}
+
+} // namespace
+
+opened_input open_to_scan_at(long dir, const char *name)
+{
+    opened_input in;
+    // O_NONBLOCK: should the entry be (or have been replaced by) a FIFO,
+    // the open must not wait for a writer; O_NOCTTY: a terminal named
+    // here does not become the program's.
+    int fd = openat(static_cast<int>(dir), name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        look_up_unopened(static_cast<int>(dir), name, errno, in);
+        return in;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        in.type = entry_type::regular;
+        in.error = errno;
+        close(fd);
+        return in;
+    }
+    in.type = type_of(st);
+    in.size = static_cast<uint64_t>(st.st_size);
+    if (in.type == entry_type::regular)
+        in.handle = fd;
+    else
+        close(fd);
+    return in;
+}
+
+opened_input open_to_scan(const char *path) { return open_to_scan_at(AT_FDCWD, path); }
+
+input_handle open_input(const char *path) { return open_to_scan(path).handle; }
 
 size_t read_input(input_handle h, unsigned char *buf, size_t len)
 {

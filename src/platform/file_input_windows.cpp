@@ -23,18 +23,57 @@ bool is_disk_file(int fd)
 
 } // namespace
 
-input_handle open_input(const char *path)
+namespace {
+
+// A name that could not be opened is looked up for what it names and its
+// size.
+void look_up_unopened(const char *path, int open_error, opened_input &in)
 {
-    int fd = -1;
-    if (_wsopen_s(&fd, wide_path(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT,
-                  _SH_DENYNO, _S_IREAD) != 0)
-        return -1;
-    if (!is_disk_file(fd)) {
-        _close(fd);
-        return -1;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(wide_path(path).c_str(), GetFileExInfoStandard, &data)) {
+        in.type = entry_type::none;
+        in.error = open_error;
+        return;
     }
-    return fd;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        in.type = entry_type::directory;
+        return;
+    }
+    in.type = entry_type::regular;
+    in.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    in.error = open_error;
 }
+
+} // namespace
+
+opened_input open_to_scan(const char *path)
+{
+    opened_input in;
+    int fd = -1;
+    errno_t e = _wsopen_s(&fd, wide_path(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT,
+                          _SH_DENYNO, _S_IREAD);
+    if (e != 0) {
+        look_up_unopened(path, e, in);
+        return in;
+    }
+    if (!is_disk_file(fd)) {
+        in.type = entry_type::other;
+        _close(fd);
+        return in;
+    }
+    in.type = entry_type::regular;
+    __int64 size = _filelengthi64(fd);
+    if (size < 0) {
+        in.error = errno;
+        _close(fd);
+        return in;
+    }
+    in.size = static_cast<uint64_t>(size);
+    in.handle = fd;
+    return in;
+}
+
+input_handle open_input(const char *path) { return open_to_scan(path).handle; }
 
 size_t read_input(input_handle h, unsigned char *buf, size_t len)
 {

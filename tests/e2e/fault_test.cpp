@@ -37,7 +37,7 @@ std::string text_lines_of_talkative()
 
 const bytes plain = smf(0, 500, {name(0, "Plain") + end_of_track(1000)});
 
-// A listing line: the shown name, the size the search found, the rest.
+// A listing line: the shown name, the size, the rest.
 std::string line(const std::string &shown, size_t size, const std::string &rest)
 {
     char size_text[8];
@@ -81,15 +81,20 @@ TEST(Faults, FilesChangedBetweenTheSearchAndTheOpen)
 
     run_result r = finish_program(run);
     close(writer);
-    const size_t size = plain.size();
+    // Each size is the one the system reports when the file is opened: C
+    // as cut, a name gone shows 0, and what is no regular file by then the
+    // size the system reports for it.
+    struct stat fifo_stat, dir_stat;
+    ASSERT_EQ(stat(fifo.c_str(), &fifo_stat), 0);
+    ASSERT_EQ(stat((dir.path() + "/E.MID").c_str(), &dir_stat), 0);
     const std::string expected =
         line("A        MID", talkative_file().size(), "0  1  0:00 ") +
         text_lines_of_talkative() +
-        line("B        MID", size, "-  0  0:00 ** can't open file") +
-        line("C        MID", shrinking.size(), "0  1  0:01 ** unexpected end of file") +
-        line("D        MID", size, "-  0  0:00 ** can't open file") +
-        line("E        MID", size, "-  0  0:00 ** can't open file") +
-        line("F        MID", size, "0  1  0:01 Plain");
+        line("B        MID", 0, "-  0  0:00 ** can't open file") +
+        line("C        MID", cut, "0  1  0:01 ** unexpected end of file") +
+        line("D        MID", size_t(fifo_stat.st_size), "-  0  0:00 ** can't open file") +
+        line("E        MID", size_t(dir_stat.st_size), "-  0  0:00 ** can't open file") +
+        line("F        MID", plain.size(), "0  1  0:01 Plain");
     EXPECT_EQ(visible(r.out), visible(expected));
     EXPECT_EQ(r.err, banner);
     EXPECT_EQ(r.status, 0);

@@ -286,6 +286,7 @@ struct changing_tree {
                                          text(0, 1, "never seen") + end_of_track(1000)});
     const size_t cut = 14 + 8 + 9 + 2;   // after the note's delta time
     int fifo_writer = -1;
+    const bytes more = track(text(0, 1, "added later") + end_of_track());
 
     changing_tree()
     {
@@ -310,10 +311,10 @@ struct changing_tree {
         const std::string root = dir.path() + "/";
         ASSERT_EQ(unlink((root + "C.MID").c_str()), 0);
         ASSERT_EQ(truncate((root + "D.MID").c_str(), off_t(cut)), 0);
-        // Grown: what the search did not see is not read.
+        // Grown: the size is that of the open file, so the added bytes
+        // are there to read (the header's one track leaves them unread).
         int grown = open((root + "E.MID").c_str(), O_WRONLY | O_APPEND);
         ASSERT_GE(grown, 0);
-        const bytes more = track(text(0, 1, "added later") + end_of_track());
         ASSERT_EQ(write(grown, more.data(), more.size()), ssize_t(more.size()));
         close(grown);
         // A FIFO with a writer, so that opening it, which must not happen,
@@ -328,18 +329,28 @@ struct changing_tree {
         ASSERT_EQ(rmdir((root + "later").c_str()), 0);
     }
 
+    size_t size_of(const char *name) const
+    {
+        struct stat st;
+        if (stat((dir.path() + "/" + name).c_str(), &st) != 0) ADD_FAILURE() << "stat " << name;
+        return size_t(st.st_size);
+    }
+
     std::string expected() const
     {
         std::string out = std::string(banner) + ".:\n" +
                           listing_line("A.MID", talkative(talk).size(), "0  1  0:00 ") +
                           talkative_lines(talk);
         for (size_t i = 0; i < padding; ++i) out += one_second_line(shown(numbered('B', i)));
+        // The sizes are those the system reports when the files are
+        // opened: a name gone shows 0, what is no regular file by then the
+        // size the system reports for it.
         const size_t size = plain.size();
-        return out + listing_line("C.MID", size, "-  0  0:00 ** can't open file") +
-               listing_line("D.MID", shrinking.size(), "0  1  0:01 ** unexpected end of file") +
-               listing_line("E.MID", size, "0  1  0:01 Plain") +
-               listing_line("F.MID", size, "-  0  0:00 ** can't open file") +
-               listing_line("G.MID", size, "-  0  0:00 ** can't open file") +
+        return out + listing_line("C.MID", 0, "-  0  0:00 ** can't open file") +
+               listing_line("D.MID", cut, "0  1  0:01 ** unexpected end of file") +
+               listing_line("E.MID", size + more.size(), "0  1  0:01 Plain") +
+               listing_line("F.MID", size_of("F.MID"), "-  0  0:00 ** can't open file") +
+               listing_line("G.MID", size_of("G.MID"), "-  0  0:00 ** can't open file") +
                listing_line("H.MID", size, "0  1  0:01 Plain") +
                "quivern: later: No such file or directory\n\nzkept:\n" +
                listing_line("K.MID", size, "0  1  0:01 Plain");

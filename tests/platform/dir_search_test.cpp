@@ -172,16 +172,23 @@ TEST(DirSearch, ReleasesWhatItHolds)
     tree t;
     size_t before = open_descriptors();
     {
+        // Between arguments a search keeps at most its last argument's
+        // directory, for the next argument of the same directory part.
         dir_search s;
         for (const search_case &c : tree_cases) walk(s, t.root, c.arg, c.settings);
-        EXPECT_EQ(open_descriptors(), before) << "after walks to their end";
+        EXPECT_LE(open_descriptors(), before + 1) << "after walks to their end";
         // A search left in the middle holds its directories until it ends.
         start_search(s, (t.root + "*.mid").c_str(), recursive);
         search_item item;
         for (int i = 0; i < 8; ++i) ASSERT_TRUE(next_item(s, item));
-        EXPECT_GT(open_descriptors(), before);
+        EXPECT_GT(open_descriptors(), before + 1);
         end_search(s);
-        EXPECT_EQ(open_descriptors(), before) << "after end_search";
+        EXPECT_LE(open_descriptors(), before + 1) << "after end_search";
+        // Arguments of one directory, one after another, share it.
+        for (const char *name : {"a.mid", "song.mid", "qx.mid", "nothing.mid", "a.mid"}) {
+            start_search(s, (t.root + name).c_str(), plain);
+            EXPECT_LE(open_descriptors(), before + 1) << name;
+        }
         start_search(s, (t.root + "sub/*").c_str(), recursive);
         ASSERT_TRUE(next_item(s, item));
     }

@@ -1,5 +1,5 @@
 // The walk of a search over time: what changes in the tree while it runs,
-// when sizes are taken, opening what it returns, and paths longer than the
+// when sizes are taken (as each file is opened), opening what it returns, and paths longer than the
 // system takes in one call.
 #include "platform/dir_search.h"
 #include "platform/search_walk.h"
@@ -27,7 +27,8 @@ std::string next_described(dir_search &s, const std::string &root)
 {
     search_item item;
     if (!next_item(s, item)) return "(the end)";
-    return describe_item(item, root);
+    if (item.dir_error) return describe_item(item, root, 0);
+    return describe_item(item, root, open_item(s, item).size);
 }
 
 std::string read_all(input_handle h)
@@ -58,8 +59,10 @@ TEST(DirSearchWalk, ASubdirectoryGoneBeforeItsTurn)
     EXPECT_EQ(outcome_text(s), "matched");
 }
 
-TEST(DirSearchWalk, SizesAreTakenWhenTheirDirectoryIsRead)
+TEST(DirSearchWalk, SizesAreThoseOfTheFilesWhenTheyAreOpened)
 {
+    // A file that grew after its directory was read is read whole: the
+    // size is that of the open file, not of the moment of the listing.
     temp_dir dir;
     const std::string root = dir.path() + "/";
     dir.mkdir("sub");
@@ -71,8 +74,8 @@ TEST(DirSearchWalk, SizesAreTakenWhenTheirDirectoryIsRead)
     EXPECT_EQ(next_described(s, root), "x.mid 1");
     dir.write("y.mid", std::string(50, 'y'));
     dir.write("sub/z.mid", std::string(70, 'z'));
-    EXPECT_EQ(next_described(s, root), "y.mid 1");     // read with x.mid
-    EXPECT_EQ(next_described(s, root), "sub/z.mid 70"); // read after the change
+    EXPECT_EQ(next_described(s, root), "y.mid 50");     // listed with x.mid, opened after the change
+    EXPECT_EQ(next_described(s, root), "sub/z.mid 70");
 }
 
 // A found file is opened through its held directory, after the search
@@ -85,7 +88,7 @@ struct held_file {
 
 input_handle open_held(const held_file &f)
 {
-    return open_found(f.dir, f.name.c_str(), f.path.c_str());
+    return open_found(f.dir, f.name.c_str(), f.path.c_str()).handle;
 }
 
 TEST(DirSearchWalk, OpeningWhatItReturns)
@@ -167,9 +170,10 @@ TEST(DirSearchWalk, PathsLongerThanPathMax)
         EXPECT_EQ(r.outcome, c.outcome) << c.what;
     }
     for (const auto &c : cases) {
+        if (c.items.empty()) continue;
         start_search(s, (root + c.arg).c_str(), c.settings);
         search_item item;
-        if (!next_item(s, item)) continue;
+        ASSERT_TRUE(next_item(s, item)) << c.what;
         held_file f{hold_item_dir(s, item), item.name, item.dir + item.name};
         input_handle h = open_held(f);
         EXPECT_EQ(read_all(h), "deep") << c.what;
