@@ -10,12 +10,12 @@ namespace {
 // mostly gets it without the cost of a wake-up (some microseconds of the
 // main thread's time on a virtual machine); a worker idle longer than this
 // sleeps and costs nothing.
-const std::chrono::microseconds spin_time(50);
+const std::chrono::microseconds spin_time(200);
 
 // At most this many workers spin at once: the tasks come one at a time,
 // so more spinners would burn processors that the busy workers and the
 // main thread need, for tasks that one or two of them take anyway.
-const int max_spinners = 2;
+const int max_spinners = 4;
 
 // A pause between two looks at a counter, so that a spinning thread
 // leaves the core's resources to its sibling and the counter's line to
