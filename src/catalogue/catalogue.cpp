@@ -4,9 +4,12 @@
 #include "catalogue/job_pool.h"
 #include "catalogue/listing.h"
 #include "catalogue/options.h"
+#include "catalogue/run_total.h"
 #include "catalogue/task_source.h"
 #include "catalogue/usage.h"
 #include "output/output.h"
+#include "output/progress.h"
+#include "platform/process_setup.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -21,7 +24,12 @@ struct writer_state {
     bool headed = false;        // a heading was written
     std::string last_dir;       // the directory of the file listed last
     int status = 0;             // the worst of the run so far
-    int write_error = 0;        // the errno of a failed write, which ends the run
+    // The errno of the first failed write to standard output: nothing more
+    // is written there, but the run goes on, so that standard error still
+    // gets every line it would have had.
+    int write_error = 0;
+    run_total total;
+    progress_line progress;
 };
 
 // The heading of a directory: its part without the last separator, or
@@ -38,28 +46,35 @@ int write_heading(writer_state &w, const std::string &dir)
     return error;
 }
 
-int write_message(writer_state &w, const char *subject, const char *reason, int status)
+void note_write(writer_state &w, int error)
+{
+    if (w.write_error == 0) w.write_error = error;
+}
+
+void write_message(writer_state &w, const char *subject, const char *reason, int status)
 {
     if (status > w.status) w.status = status;
-    return report_line(subject, reason, w.settings->error_terminal);
+    bool was_shown = erase_progress(w.progress);
+    note_write(w, report_line(subject, reason, w.settings->error_terminal, w.write_error == 0));
+    restore_progress(w.progress, was_shown);
 }
 
 // A record that could not be made whole is not written. One that had
 // already begun to go through is ended where it stopped, so that the
 // records after it still begin lines of their own.
-int write_lost_record(writer_state &w, file_task &task)
+// A record that failed as it went through was lost to the failed write,
+// which the run tells at its end, not to a lack of memory.
+void write_lost_record(writer_state &w, file_task &task)
 {
     bool begun = task.out.through_size > 0;
     int error = end_through(task.out);
-    if (error == 0 && begun && std::fputs("\n", stdout) == EOF) error = EIO;
-    if (error) return error;
-    return write_message(w, task.path.c_str(), std::strerror(ENOMEM), 1);
+    if (error) return note_write(w, error);
+    if (begun && w.write_error == 0 && std::fputs("\n", stdout) == EOF) note_write(w, EIO);
+    write_message(w, task.path.c_str(), std::strerror(ENOMEM), 1);
 }
 
-int write_file(writer_state &w, file_task &task)
+int write_shown_file(writer_state &w, file_task &task)
 {
-    if (task.out_of_memory) return write_lost_record(w, task);
-    if (!task.shown) return 0;
     if (w.headings && (!w.headed || task.dir != w.last_dir)) {
         int error = write_heading(w, task.dir);
         if (error) return error;
@@ -70,43 +85,82 @@ int write_file(writer_state &w, file_task &task)
     return write_out(task.out, stdout);
 }
 
-// Writes one task out; false ends the run (a failed write).
+void write_file(writer_state &w, file_task &task)
+{
+    count_progress(w.progress, task.size, progress_clock_ms());
+    if (task.shown) add_to_total(w.total, task.size, task.work.scan.out);
+    if (task.out_of_memory) return write_lost_record(w, task);
+    if (!task.shown) return;
+    if (w.write_error == 0) {
+        note_write(w, write_shown_file(w, task));
+    } else {
+        // What went through before the failure is all this file gets.
+        clear_output(task.out);
+        end_through(task.out);
+    }
+}
+
+// Writes one task out. The run always goes on: a failed write only ends
+// what goes to standard output.
 bool write_task(writer_state &w, file_task &task)
 {
-    int error;
     if (task.kind == task_kind::message) {
         const char *reason = task.reason ? task.reason : std::strerror(task.error);
-        error = write_message(w, task.subject, reason, task.status);
+        write_message(w, task.subject, reason, task.status);
     } else {
-        error = write_file(w, task);
+        write_file(w, task);
     }
-    if (error == 0) return true;
-    w.write_error = error;
-    return false;
+    return true;
+}
+
+// What ends the standard output of a run: the total line, if asked for,
+// after everything else.
+void write_end(writer_state &w)
+{
+    if (w.write_error == 0 && w.settings->options.total) {
+        char text[total_text_max];
+        size_t len = total_text(w.total, text);
+        note_write(w, write_shown(text, len, false));
+    }
+    if (w.write_error == 0) note_write(w, flush_output());
+}
+
+// The progress line only goes to a terminal that shows it, and only when
+// the listing goes elsewhere: on the same terminal it would only be in the
+// way.
+bool shows_progress(const run_settings &settings)
+{
+    return settings.error_terminal && !settings.listing.terminal && !settings.options.quiet &&
+           error_terminal_takes_escapes();
 }
 
 int catalogue_all(const run_settings &settings, int argc, char **argv, int first)
 {
-    task_source source;
-    open_task_source(source, settings, argc, argv, first);
     writer_state writer;
     writer.settings = &settings;
     writer.headings = !settings.options.json && (settings.options.recursive || settings.options.files0);
+    start_progress(writer.progress, shows_progress(settings), progress_clock_ms());
+    if (settings.options.opt_header && !settings.options.json) note_write(writer, write_header());
+    task_source source;
+    open_task_source(source, settings, argc, argv, first);
     pool_settings pool;
     pool.jobs = static_cast<int>(settings.options.jobs);
     const size_t budget = task_budget(pool.jobs);
     // With one job each task is written out before the next is made, and a
     // record has no head: it may be written while it is made, with no
-    // temporary file for a long one.
+    // temporary file for a long one. Once a write has failed, nothing more
+    // goes through.
     FILE *through = settings.options.json && pool.jobs <= 1 ? stdout : nullptr;
     run_jobs<file_task>(
         pool,
         [&](file_task &t) {
-            set_task_budget(t, budget, through);
+            set_task_budget(t, budget, writer.write_error ? nullptr : through);
             return next_task(source, t);
         },
         [&](file_task &t) { run_task(settings, t); },
         [&](file_task &t) { return write_task(writer, t); });
+    write_end(writer);
+    erase_progress(writer.progress);
     if (writer.write_error) write_failed(writer.write_error);
     return writer.status;
 }
@@ -132,13 +186,10 @@ int run_quivern(int argc, char **argv)
     init_output(output);
     info_request info = find_info_request(argc, argv);
     if (info != info_request::none) return show_info(info);
-    print_banner();
+    if (!find_quiet(argc, argv)) print_banner();
     int first = scan_options(argc, argv, settings.options, output.error_terminal);
     settings.listing = listing_settings_of(settings.options);
     settings.listing.terminal = output.terminal;
     settings.error_terminal = output.error_terminal;
-    if (settings.options.opt_header && !settings.options.json) print_header();
-    int status = catalogue_all(settings, argc, argv, first);
-    int written = finish_output();
-    return written > status ? written : status;
+    return catalogue_all(settings, argc, argv, first);
 }

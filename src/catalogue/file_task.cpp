@@ -8,6 +8,8 @@
 #include "record/record_writer.h"
 #include "smf/scanner.h"
 
+#include <cerrno>
+
 #include "output/formatters.h"
 
 namespace {
@@ -92,7 +94,7 @@ void say_outcome(file_task &task, search_outcome outcome, int error)
 {
     switch (outcome) {
     case search_outcome::no_match: set_message(task, "no match", 0, 0); return;
-    case search_outcome::is_directory: set_message(task, "is a directory", 0, 1); return;
+    case search_outcome::is_directory: set_message(task, nullptr, EISDIR, 1); return;
     case search_outcome::not_regular: set_message(task, "not a regular file", 0, 1); return;
     case search_outcome::matched:
     case search_outcome::system_error: break;

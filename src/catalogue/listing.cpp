@@ -29,10 +29,12 @@ size_t build_display_name(const std::string &file_name, char *out)
     return len;
 }
 
-void print_header()
+int write_header()
 {
-    out_printf("Filename                     Size F #T  Time Midi Name\n"
-               "----------------------------------------------------------------------------\n");
+    static const char header[] =
+        "Filename                     Size F #T  Time Midi Name\n"
+        "----------------------------------------------------------------------------\n";
+    return write_shown(header, sizeof header - 1, false);
 }
 
 namespace {

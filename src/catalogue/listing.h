@@ -26,7 +26,8 @@ const size_t listing_middle_max = 64;
 const size_t listing_line_max = shown_name_max + 16 + listing_middle_max + smf::message_max + 2;
 static_assert(listing_line_max <= head_inline_size, "a listing line fits in the head");
 
-void print_header();
+// Writes the column header and the rule; 0, or the errno of a failed write.
+int write_header();
 
 // Appends the listing line of a file to the head of its output, as one
 // piece: its name and size, and what its scan found. terminal: standard

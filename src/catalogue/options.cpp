@@ -75,6 +75,18 @@ bool parse_jobs(const char *text, uint32_t &jobs)
     return true;
 }
 
+// The value of --duplicates: none (the notes), "notes" or "bytes".
+bool parse_duplicates(const char *value, duplicates_key &key)
+{
+    if (!value || std::strcmp(value, "notes") == 0)
+        key = duplicates_key::notes;
+    else if (std::strcmp(value, "bytes") == 0)
+        key = duplicates_key::bytes;
+    else
+        return false;
+    return true;
+}
+
 // A long option that takes no value (flag set) or one (value set).
 struct long_option {
     const char *name;
@@ -85,6 +97,9 @@ const long_option flags[] = {
     {"recursive", &options_record::recursive},
     {"ignore-case", &options_record::ignore_case},
     {"json", &options_record::json},
+    {"csv", &options_record::csv},
+    {"quiet", &options_record::quiet},
+    {"total", &options_record::total},
 };
 
 // The name of "--name" or "--name=value", compared where it stands: the
@@ -119,13 +134,35 @@ bool apply_long(options_record &options, const char *arg, bool error_terminal)
         return true;
     }
     if (key.is("jobs")) return value && parse_jobs(value, options.jobs);
+    if (key.is("duplicates")) return parse_duplicates(value, options.duplicates);
     if (key.is("help") || key.is("version")) return false;   // only as they stand
     usage_error(error_terminal, "unknown option '", arg, "'");
 }
 
 bool is_end_of_options(const char *arg) { return std::strcmp(arg, "--") == 0; }
 
+// The options that cannot be run together, in the order they are told:
+// the first that holds is the one the user hears of.
+const char *conflict_of(const options_record &o, bool patterns)
+{
+    if (o.files0 && (patterns || o.recursive))
+        return "--files0-from cannot be used with patterns or --recursive";
+    if (o.json && o.csv) return "--json and --csv cannot be used together";
+    const bool duplicates = o.duplicates != duplicates_key::none;
+    if (duplicates && (o.json || o.csv)) return "--duplicates cannot be used with --json or --csv";
+    if (o.total && (o.json || o.csv || duplicates))
+        return "--total cannot be used with --json, --csv or --duplicates";
+    return nullptr;
+}
+
 } // namespace
+
+bool find_quiet(int argc, char **argv)
+{
+    for (int i = 1; i < argc && argv[i][0] == '-' && !is_end_of_options(argv[i]); ++i)
+        if (std::strcmp(argv[i], "--quiet") == 0) return true;
+    return false;
+}
 
 info_request find_info_request(int argc, char **argv)
 {
@@ -152,12 +189,9 @@ int scan_options(int argc, char **argv, options_record &options, bool error_term
             usage_error(error_terminal, "invalid value in '", arg, "'");
         }
     }
-    if (options.files0) {
-        if (i < argc || options.recursive)
-            usage_error(error_terminal, "--files0-from cannot be used with patterns or --recursive",
-                        "", "");
-        return argc;
-    }
+    if (const char *conflict = conflict_of(options, i < argc))
+        usage_error(error_terminal, conflict, "", "");
+    if (options.files0) return argc;
     if (i >= argc) print_usage();
     return i;
 }

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+// What --duplicates sets files side by side by: none when it is not given.
+enum class duplicates_key { none, notes, bytes };
+
 struct options_record {
     int16_t opt_time = 0;         // -t: annotation lines carry a time stamp
     int16_t opt_text[16] = {};    // indexed by text meta type; 0 is never set
@@ -16,6 +19,10 @@ struct options_record {
     bool recursive = false;       // --recursive
     bool ignore_case = false;     // --ignore-case
     bool json = false;            // --json
+    bool csv = false;             // --csv
+    duplicates_key duplicates = duplicates_key::none;   // --duplicates[=notes|bytes]
+    bool quiet = false;           // --quiet: no banner, no progress line
+    bool total = false;           // --total: the total line after the listing
     bool files0 = false;          // --files0-from was given
     const char *files0_from = nullptr;   // its FILE, "-" for standard input (in argv)
     uint32_t jobs = 1;            // --jobs
@@ -25,6 +32,10 @@ struct options_record {
 // --version, and either over every other option argument.
 enum class info_request { none, help, version };
 info_request find_info_request(int argc, char **argv);
+
+// --quiet among the option arguments, looked for before the banner is
+// written (the banner comes before any message about the options).
+bool find_quiet(int argc, char **argv);
 
 // Scans the option arguments at the start of argv into options and returns
 // the index of the first pattern (argc when there is none, as with

@@ -5,6 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+// The project's version, as the build names it.
+#ifndef QUIVERN_VERSION
+#error "QUIVERN_VERSION is set by the build"
+#endif
+
 namespace {
 
 const char usage_text[] =
@@ -33,6 +38,9 @@ const char long_options_text[] =
     "  --json              one JSON record per listed file, in place of the listing\n"
     "  --jobs=N            scan up to N files at once (1 to 1024); the output is\n"
     "                      the same\n"
+    "  --total             end the listing with the number of files, their bytes\n"
+    "                      and their playing time\n"
+    "  --quiet             no banner, and no progress line on a terminal\n"
     "  --help              show this text\n"
     "  --version           show the version\n"
     "  --                  end the options: the next argument is a pattern\n";
@@ -41,7 +49,7 @@ const char long_options_text[] =
 
 void print_banner()
 {
-    std::fputs("Quivern v1.1 - Standard MIDI File cataloguer\n\n", stderr);
+    std::fputs("Quivern v" QUIVERN_VERSION " - Standard MIDI File cataloguer\n\n", stderr);
 }
 
 void print_usage()
@@ -65,5 +73,5 @@ void print_help()
 
 void print_version()
 {
-    out_printf("quivern 1.1\n");
+    out_printf("quivern " QUIVERN_VERSION "\n");
 }

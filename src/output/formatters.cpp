@@ -1,5 +1,6 @@
 #include "output/formatters.h"
 
+#include <cstdio>
 #include <cstring>
 
 int format_play_time(uint64_t usec, char *out)
@@ -36,4 +37,32 @@ void format_file_size(uint64_t size, char *out)
         value /= 10;
         --p;
     }
+}
+
+int format_count(uint64_t n, char *out)
+{
+    char digits[count_text_max];
+    int len = 0;
+    int in_group = 0;
+    do {
+        if (in_group == 3) {
+            digits[len++] = ',';
+            in_group = 0;
+        }
+        digits[len++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+        ++in_group;
+    } while (n != 0);
+    for (int i = 0; i < len; ++i) out[i] = digits[len - 1 - i];
+    out[len] = 0;
+    return len;
+}
+
+int format_megabytes(uint64_t bytes, char *out)
+{
+    uint64_t tenths = bytes / 100000;
+    int n = std::snprintf(out, megabytes_text_max + 1, "%llu.%u MB",
+                          static_cast<unsigned long long>(tenths / 10),
+                          static_cast<unsigned>(tenths % 10));
+    return n;
 }

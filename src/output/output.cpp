@@ -58,7 +58,8 @@ void init_output(output_setup &setup)
 void write_failed(int error)
 {
     std::fprintf(stderr, "quivern: write error: %s\n", std::strerror(error));
-    std::exit(2);
+    std::fflush(stderr);
+    std::_Exit(2);
 }
 
 void out_printf(const char *format, ...)
@@ -130,20 +131,25 @@ void write_error_text(const char *text, bool error_terminal)
     }
 }
 
-int report_line(const char *subject, const char *reason, bool error_terminal)
+int report_line(const char *subject, const char *reason, bool error_terminal, bool flush_first)
 {
-    errno = 0;
-    if (std::fflush(stdout) != 0) return errno ? errno : EIO;
+    int error = flush_first ? flush_output() : 0;
     std::fputs("quivern: ", stderr);
     write_error_text(subject, error_terminal);
     std::fprintf(stderr, ": %s\n", reason);
+    return error;
+}
+
+int flush_output()
+{
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) return errno ? errno : EIO;
     return 0;
 }
 
 int finish_output()
 {
-    errno = 0;
-    if (std::fflush(stdout) != 0 || std::ferror(stdout))
-        write_failed(errno ? errno : EIO);
+    int error = flush_output();
+    if (error) write_failed(error);
     return 0;
 }

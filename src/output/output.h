@@ -42,17 +42,22 @@ int write_shown(const char *data, size_t len, bool terminal);
 void write_error_text(const char *text, bool error_terminal);
 
 // Writes a line to standard error: "quivern: ", subject (by the terminal
-// rule when error_terminal is set), ": " and reason. Standard output is
-// flushed first, so that the line stands after what was listed before it
-// where both streams go to one place. Returns 0, or the errno of a failed
-// write to standard output.
-int report_line(const char *subject, const char *reason, bool error_terminal);
+// rule when error_terminal is set), ": " and reason. With flush_first,
+// standard output is flushed before it, so that the line stands after
+// what was listed before it where both streams go to one place. The line
+// is written either way; returns 0, or the errno of a failed flush.
+int report_line(const char *subject, const char *reason, bool error_terminal, bool flush_first);
+
+// Flushes standard output: 0, or the errno of a failed write.
+int flush_output();
 
 // Flushes standard output and returns the exit status of a run that got
 // this far: 0, or 2 after reporting a failed write.
 int finish_output();
 
 // Reports a failed write on standard error and ends the run with status 2.
+// Standard output is not flushed again: after a failed write nothing more
+// is written to it.
 [[noreturn]] void write_failed(int error);
 
 #endif

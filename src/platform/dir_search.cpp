@@ -141,6 +141,12 @@ void start_search(dir_search &s, const char *arg, const search_settings &setting
     s.error = 0;
     clear_files(s);
     try {
+        // Under a recursive search a directory named as a whole is walked
+        // for every file in it and below it.
+        std::string walked;
+        if (settings.recursive && !settings.literal && !has_wildcard(arg) &&
+            directory_pattern(arg, walked))
+            arg = walked.c_str();
         std::string drive;
         split_argument(arg, drive, s.dir);
         s.name_part.assign(arg + drive.size() + s.dir.size());

@@ -179,6 +179,18 @@ bool name_needs_listing(const dir_search &s)
     return !s.settings.literal && (s.settings.ignore_case || has_wildcard(s.name_part.c_str()));
 }
 
+bool directory_pattern(const char *arg, std::string &pattern)
+{
+    if (!*arg) return false;   // an empty argument names nothing, not "."
+    int fd = open_directory(arg);
+    if (fd < 0) return false;
+    close(fd);
+    pattern.assign(arg);
+    if (pattern.back() != '/') pattern.push_back('/');
+    pattern.push_back('*');
+    return true;
+}
+
 // The argument's directory is kept, held, for the next argument; the
 // level takes a use of the hold as a file found in it would.
 bool open_top_level(dir_search &s, search_level &top, int &error)

@@ -16,6 +16,11 @@ char native_separator();
 // without regard to case where the system does not already do so.
 bool name_needs_listing(const dir_search &s);
 
+// When arg, with no wildcard in it, names a directory: the pattern that
+// finds every file in it ("songs" and "songs/" give "songs/*", "." gives
+// "./*"), and true.
+bool directory_pattern(const char *arg, std::string &pattern);
+
 // Opens the argument's directory part as the first level.
 bool open_top_level(dir_search &s, search_level &top, int &error);
 

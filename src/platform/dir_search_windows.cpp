@@ -155,6 +155,25 @@ bool name_needs_listing(const dir_search &s)
 }
 
 // The system's search needs nothing open between its calls.
+// A drive alone ("D:") names its current directory, which a separator
+// would turn into its root. A directory the system marks hidden is still
+// searched when it is named: a drive's root often is.
+bool directory_pattern(const char *arg, std::string &pattern)
+{
+    if (!*arg) return false;
+    DWORD attributes = GetFileAttributesW(wide_path(arg).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    pattern.assign(arg);
+    const bool drive_alone = pattern.size() == 2 && pattern[1] == ':';
+    if (!is_separator(pattern.back()) && !drive_alone) {
+        size_t last = pattern.find_last_of("\\/");
+        pattern.push_back(last == std::string::npos ? '\\' : pattern[last]);
+    }
+    pattern.push_back('*');
+    return true;
+}
+
 bool open_top_level(dir_search &, search_level &, int &) { return true; }
 
 bool open_sub_level(dir_search &, const search_level &, const char *, search_level &, int &)

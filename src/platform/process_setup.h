@@ -10,4 +10,9 @@
 // systems nothing changes.
 void setup_process(int &argc, char **&argv);
 
+// Whether standard error, a terminal, acts on the escape sequences that
+// erase a line ("\x1b[K"). A Windows console does once it is told to, and
+// is told here; a terminal elsewhere always does.
+bool error_terminal_takes_escapes();
+
 #endif

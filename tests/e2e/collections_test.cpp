@@ -100,10 +100,11 @@ TEST(Collections, RecursiveWalkInDepthFirstOrder)
          errors("quivern: *.kar: no match\n")},
         {"a literal name found nowhere is a search that found nothing", {},
          {"-h", "--recursive", "nothing.mid"}, "", errors("quivern: nothing.mid: no match\n")},
-        {"a literal name that is a directory", {}, {"-h", "--recursive", "none"}, "",
-         errors("quivern: none: no match\n")},
-        {"a directory part alone", {}, {"-h", "--recursive", "none/"}, "",
-         errors("quivern: none/: no match\n")},
+        {"a directory that holds no MIDI file is walked all the same", {},
+         {"-h", "--recursive", "none"},
+         "none:\nnotes    txt                    0 -  0  0:00 ** unknown type\n"},
+        {"a directory part alone is the directory", {}, {"-h", "--recursive", "none/"},
+         "none:\nnotes    txt                    0 -  0  0:00 ** unknown type\n"},
         {"records have no headings", {}, {"--json", "--recursive", "3.mid"},
          "{\"path\":\"a/deep/3.mid\",\"size\":27,\"valid\":true,\"message\":null,\"format\":0,"
          "\"tracks\":1,\"division\":{\"ticks_per_quarter\":500},\"time\":\"0:01\","
@@ -117,6 +118,65 @@ TEST(Collections, RecursiveWalkInDepthFirstOrder)
          errors("quivern: nowhere/*.mid: No such file or directory\n"
                 "quivern: nowhere.mid: no match\n"),
          1},
+    };
+    for (const e2e_case &c : cases) expect_case(dir, c);
+}
+
+// Under --recursive an argument that names a directory as a whole is
+// walked for every regular file in it and below it, as grep -r, du and
+// ls -R take a directory.
+TEST(Collections, RecursiveDirectoryArguments)
+{
+    temp_dir dir;
+    write_files(dir, {{"top.mid", good},        {"songs/", ""},
+                      {"songs/b.mid", good},    {"songs/a.kar", refused},
+                      {"songs/.h.mid", good},   {"songs/jigs/", ""},
+                      {"songs/jigs/j.mid", good}, {"songs/.old/", ""},
+                      {"songs/.old/o.mid", good}, {"empty/", ""},
+                      {"empty/sub/", ""},       {".hidden/", ""},
+                      {".hidden/x.mid", good},  {"songs.mid/", ""},
+                      {"songs.mid/in.mid", good}});
+    make_link(dir, "songs", "link");
+    const std::string songs = line("b        mid");
+    const std::string kar = refused_line("a        kar");
+    const std::string jigs = line("j        mid");
+    // Hidden files and directories are left out as '*' leaves them out.
+    const std::string walked = kar + songs + "\nsongs/jigs:\n" + jigs;
+    const e2e_case cases[] = {
+        {"a directory", {}, {"-h", "--recursive", "songs"}, "songs:\n" + walked},
+        {"with its separator", {}, {"-h", "--recursive", "songs/"}, "songs:\n" + walked},
+        {"with two separators, as spelled", {}, {"-h", "--recursive", "songs//"},
+         "songs/:\n" + kar + songs + "\nsongs//jigs:\n" + jigs},
+        {"the current directory: paths begin with ./", {}, {"-h", "--recursive", "."},
+         ".:\n" + line("top      mid") + "\n./songs:\n" + kar + songs + "\n./songs/jigs:\n" +
+             jigs + "\n./songs.mid:\n" + line("in       mid")},
+        {"a subdirectory", {}, {"-h", "--recursive", "songs/jigs"}, "songs/jigs:\n" + jigs},
+        {"a link to a directory named as the argument is followed", {},
+         {"-h", "--recursive", "link"}, "link:\n" + kar + songs + "\nlink/jigs:\n" + jigs},
+        {"a hidden directory named as the argument is walked", {},
+         {"-h", "--recursive", ".hidden"}, ".hidden:\n" + line("x        mid")},
+        {"a directory with no file in it or below", {}, {"-h", "--recursive", "empty"}, "",
+         errors("quivern: empty: no match\n")},
+        {"a directory named like a file is a directory", {}, {"-h", "--recursive", "songs.mid"},
+         "songs.mid:\n" + line("in       mid")},
+        {"a name part that is no directory keeps its meaning", {},
+         {"-h", "--recursive", "songs/b.mid"}, "songs:\n" + songs},
+        {"a wildcard is never taken for a directory", {}, {"-h", "--recursive", "song?"}, "",
+         errors("quivern: song?: no match\n")},
+        {"without --recursive a directory is no file", {}, {"-h", "songs"}, "",
+         errors("quivern: songs: Is a directory\n"), 1},
+        {"records name the paths as walked", {}, {"--json", "--recursive", "songs/jigs"},
+         "{\"path\":\"songs/jigs/j.mid\",\"size\":27,\"valid\":true,\"message\":null,"
+         "\"format\":0,\"tracks\":1,\"division\":{\"ticks_per_quarter\":500},\"time\":\"0:01\","
+         "\"duration_us\":1000000,\"name\":null,\"tempo\":null,\"time_signature\":null,"
+         "\"key_signature\":null,\"notes\":0,\"channels\":[],\"texts\":[],\"programs\":[],"
+         "\"drums\":[]}\n"},
+        {"--ignore-case changes nothing of it", {}, {"-h", "--recursive", "--ignore-case", "songs/jigs"},
+         "songs/jigs:\n" + jigs},
+        {"a directory that does not exist", {}, {"-h", "--recursive", "gone"}, "",
+         errors("quivern: gone: no match\n")},
+        {"a directory among other arguments", {}, {"-h", "--recursive", "songs/jigs", "top.mid"},
+         "songs/jigs:\n" + jigs + "\n.:\n" + line("top      mid")},
     };
     for (const e2e_case &c : cases) expect_case(dir, c);
 }
@@ -236,7 +296,7 @@ TEST(Collections, IgnoreCase)
          {"-h", "--ignore-case", "missing.mid", "SUB", "sub"}, "",
          errors("quivern: missing.mid: No such file or directory\n"
                 "quivern: SUB: No such file or directory\n"
-                "quivern: sub: is a directory\n"),
+                "quivern: sub: Is a directory\n"),
          1},
         {"the directory part keeps its case", {}, {"-h", "--ignore-case", "SUB/*.mid"}, "",
          errors("quivern: SUB/*.mid: No such file or directory\n"), 1},
@@ -277,8 +337,8 @@ TEST(Collections, Files0FromAList)
                              "sub/a.mid", ""})}},
          {"-h", "--files0-from=list"}, ".:\n" + b + "\nsub:\n" + a,
          errors("quivern: missing.mid: No such file or directory\n"
-                "quivern: sub: is a directory\n"
-                "quivern: sub/: is a directory\n"
+                "quivern: sub: Is a directory\n"
+                "quivern: sub/: Is a directory\n"
                 "quivern: nowhere/a.mid: No such file or directory\n"),
          1},
         {"-v leaves out a file and its heading",
@@ -323,7 +383,7 @@ TEST(Collections, Files0FromTakesNamesLiterally)
          {{"list", nul_list({"link.mid", "dirlink", "dirlink/a.mid"})}},
          {"-h", "--files0-from=list"},
          ".:\n" + line("link     mid") + "\ndirlink:\n" + line("a        mid"),
-         errors("quivern: dirlink: is a directory\n"), 1},
+         errors("quivern: dirlink: Is a directory\n"), 1},
         {"a FIFO is not opened", {{"list", nul_list({"fifo.mid", "qx.mid"})}},
          {"-h", "--files0-from=list"}, ".:\n" + line("qx       mid"),
          errors("quivern: fifo.mid: not a regular file\n"), 1},
@@ -354,7 +414,7 @@ TEST(Collections, ExitStatusOfTheWorstCase)
         {"a missing name, then no match", {}, {"-h", "missing.mid", "*.kar"}, "",
          errors(missing + none), 1},
         {"a directory", {}, {"-h", "A.MID", "sub", "*.kar"}, a,
-         errors("quivern: sub: is a directory\n" + none), 1},
+         errors("quivern: sub: Is a directory\n" + none), 1},
         {"a missing directory part", {}, {"-h", "nowhere/*.kar", "A.MID"}, a,
          errors("quivern: nowhere/*.kar: No such file or directory\n"), 1},
         {"recursive: no match and a missing directory", {},

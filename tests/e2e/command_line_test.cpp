@@ -68,6 +68,90 @@ TEST(CommandLine, UsageErrors)
          usage_after("--files0-from cannot be used with patterns or --recursive"), 1},
         {"the first wrong option is the one named", {{"A.MID", good}},
          {"--bad", "-x", "A.MID"}, "", usage_after("unknown option '--bad'"), 1},
+        {"--quiet given a value", {{"A.MID", good}}, {"--quiet=yes", "A.MID"}, "",
+         usage_after("invalid value in '--quiet=yes'"), 1},
+        {"--total given a value", {{"A.MID", good}}, {"--total=1", "A.MID"}, "",
+         usage_after("invalid value in '--total=1'"), 1},
+        {"--duplicates by something else", {{"A.MID", good}}, {"--duplicates=names", "A.MID"},
+         "", usage_after("invalid value in '--duplicates=names'"), 1},
+        {"--duplicates with an empty value", {{"A.MID", good}}, {"--duplicates=", "A.MID"}, "",
+         usage_after("invalid value in '--duplicates='"), 1},
+    };
+    for (const e2e_case &c : cases) expect_case(c);
+}
+
+// Options that cannot be run together: once all are read, the first
+// conflict in a fixed order is told, whatever order the options came in.
+TEST(CommandLine, ConflictingOptions)
+{
+    const std::string files0 = "--files0-from cannot be used with patterns or --recursive";
+    const std::string json_csv = "--json and --csv cannot be used together";
+    const std::string duplicates = "--duplicates cannot be used with --json or --csv";
+    const std::string total = "--total cannot be used with --json, --csv or --duplicates";
+    struct conflict_case {
+        const char *what;
+        std::vector<std::string> args;
+        const std::string &message;
+    };
+    const conflict_case cases[] = {
+        {"--json with --csv", {"--json", "--csv", "A.MID"}, json_csv},
+        {"--csv with --json", {"--csv", "-h", "--json", "A.MID"}, json_csv},
+        {"--duplicates with --json", {"--duplicates", "--json", "A.MID"}, duplicates},
+        {"--duplicates=bytes with --csv", {"--csv", "--duplicates=bytes", "A.MID"}, duplicates},
+        {"--duplicates=notes with --json", {"--duplicates=notes", "--json", "A.MID"},
+         duplicates},
+        {"--total with --json", {"--total", "--json", "A.MID"}, total},
+        {"--total with --csv", {"--csv", "--total", "A.MID"}, total},
+        {"--total with --duplicates", {"--total", "--duplicates", "A.MID"}, total},
+        {"--files0-from first of all", {"--total", "--json", "--csv", "--files0-from=-", "A.MID"},
+         files0},
+        {"--json with --csv before --duplicates and --total",
+         {"--total", "--duplicates", "--csv", "--json", "A.MID"}, json_csv},
+        {"--duplicates before --total", {"--total", "--json", "--duplicates", "A.MID"},
+         duplicates},
+        {"a conflict is told before a missing pattern", {"--json", "--csv"}, json_csv},
+        {"--files0-from with --recursive and --total --json", {"--recursive", "--total",
+         "--json", "--files0-from=list"}, files0},
+    };
+    for (const conflict_case &c : cases) {
+        const std::vector<e2e_file> files = {{"A.MID", good}};
+        expect_case({c.what, files, c.args, "", usage_after(c.message), 1});
+    }
+    // A long option given twice is no conflict: the last value holds.
+    const e2e_case twice[] = {
+        {"--json twice", {{"A.MID", good}}, {"--json", "--json", "A.MID"},
+         "{\"path\":\"A.MID\",\"size\":27,\"valid\":true,\"message\":null,\"format\":0,"
+         "\"tracks\":1,\"division\":{\"ticks_per_quarter\":500},\"time\":\"0:01\","
+         "\"duration_us\":1000000,\"name\":null,\"tempo\":null,\"time_signature\":null,"
+         "\"key_signature\":null,\"notes\":0,\"channels\":[],\"texts\":[],\"programs\":[],"
+         "\"drums\":[]}\n"},
+        {"--total twice", {{"A.MID", good}}, {"-h", "--total", "--total", "A.MID"},
+         std::string(good_line) + std::string(76, '-') + "\nTotal: 1 file, 27 bytes, 0:01\n"},
+    };
+    for (const e2e_case &c : twice) expect_case(c);
+}
+
+// --quiet leaves out the banner, and nothing else: the messages and the
+// usage text still come. It is looked for among the options, before the
+// first pattern, like every option.
+TEST(CommandLine, Quiet)
+{
+    const std::string listed = std::string(listing_header) + good_line;
+    const e2e_case cases[] = {
+        {"no banner", {{"A.MID", good}}, {"--quiet", "A.MID"}, listed, ""},
+        {"among the option groups", {{"A.MID", good}}, {"-t", "--quiet", "-h", "A.MID"},
+         good_line, ""},
+        {"a message still comes", {{"A.MID", good}}, {"--quiet", "-h", "A.MID", "B.MID"},
+         good_line, "quivern: B.MID: No such file or directory\n", 1},
+        {"the usage text still comes", {}, {"--quiet"}, "", usage_text, 1},
+        {"an unknown option is still named", {{"A.MID", good}}, {"--quiet", "-x", "A.MID"}, "",
+         std::string("quivern: unknown option 'x'\n") + usage_text, 1},
+        {"a conflict is still told", {{"A.MID", good}}, {"--json", "--quiet", "--csv", "A.MID"},
+         "", std::string("quivern: --json and --csv cannot be used together\n") + usage_text, 1},
+        {"after a pattern it is a pattern", {{"A.MID", good}}, {"-h", "A.MID", "--quiet"},
+         good_line, std::string(banner) + "quivern: --quiet: No such file or directory\n", 1},
+        {"after -- it is a pattern", {}, {"-h", "--", "--quiet"}, "",
+         std::string(banner) + "quivern: --quiet: No such file or directory\n", 1},
     };
     for (const e2e_case &c : cases) expect_case(c);
 }
@@ -108,12 +192,12 @@ TEST(CommandLine, HelpAndVersion)
         EXPECT_EQ(r.err, "") << c.what;
         EXPECT_EQ(r.status, 0) << c.what;
         if (!c.help) {
-            EXPECT_EQ(r.out, "quivern 1.1\n") << c.what;
+            EXPECT_EQ(r.out, "quivern 1.2\n") << c.what;
             continue;
         }
         EXPECT_EQ(r.out.compare(0, std::strlen(usage_text), usage_text), 0) << c.what;
         for (const char *option : {"--recursive", "--ignore-case", "--files0-from=FILE", "--json",
-                                   "--jobs=N", "--help", "--version"})
+                                   "--jobs=N", "--total", "--quiet", "--help", "--version"})
             EXPECT_NE(r.out.find(std::string("\n  ") + option + " "), std::string::npos)
                 << c.what << ": " << option;
     }

@@ -65,8 +65,8 @@ TEST(DirectorySearch, SubdirectoriesAndWhatIsNeverOpened)
     EXPECT_EQ(visible(r.out), visible(line("A        MID") + line("link     mid") +
                                       line("real     mid")));
     EXPECT_EQ(r.err, std::string(banner) + "quivern: sub/fifo.mid: not a regular file\n"
-                                           "quivern: sub/dir.mid: is a directory\n"
-                                           "quivern: sub/: is a directory\n");
+                                           "quivern: sub/dir.mid: Is a directory\n"
+                                           "quivern: sub/: Is a directory\n");
     EXPECT_EQ(r.status, 1);
 
     r = run_quivern({"-h", dir.path() + "/sub/A*"}, run_options());

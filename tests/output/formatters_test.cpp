@@ -52,4 +52,42 @@ TEST(FormatPlayTime, MinutesAndSecondsTruncated)
     }
 }
 
+struct number_case {
+    uint64_t n;
+    const char *text;
+};
+
+TEST(FormatCount, InFullWithACommaBetweenGroupsOfThree)
+{
+    const number_case cases[] = {
+        {0, "0"},               {1, "1"},                 {999, "999"},
+        {1000, "1,000"},        {99999, "99,999"},        {100000, "100,000"},
+        {999999, "999,999"},    {1000000, "1,000,000"},   {5319884, "5,319,884"},
+        {UINT32_MAX, "4,294,967,295"},
+        {UINT64_MAX, "18,446,744,073,709,551,615"},
+    };
+    for (const number_case &c : cases) {
+        char out[count_text_max + 1];
+        int n = format_count(c.n, out);
+        EXPECT_EQ(std::string(out), c.text) << c.n;
+        EXPECT_EQ(n, int(std::strlen(c.text))) << c.n;
+    }
+}
+
+TEST(FormatMegabytes, BaseThousandOneDecimalTruncated)
+{
+    const number_case cases[] = {
+        {0, "0.0 MB"},           {99999, "0.0 MB"},         {100000, "0.1 MB"},
+        {999999, "0.9 MB"},      {1000000, "1.0 MB"},       {123456789, "123.4 MB"},
+        {1999999999, "1999.9 MB"},
+        {UINT64_MAX, "18446744073709.5 MB"},
+    };
+    for (const number_case &c : cases) {
+        char out[megabytes_text_max + 1];
+        int n = format_megabytes(c.n, out);
+        EXPECT_EQ(std::string(out), c.text) << c.n;
+        EXPECT_EQ(n, int(std::strlen(c.text))) << c.n;
+    }
+}
+
 } // namespace

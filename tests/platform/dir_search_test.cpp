@@ -104,8 +104,8 @@ const search_case tree_cases[] = {
     {"a wildcard that matches nothing", "*.kar", plain, {}, "no match"},
     {"a wildcard that matches only what is no file", "dir.*", plain, {}, "no match"},
     {"an empty directory", "empty/*", plain, {}, "no match"},
-    {"a literal name of a directory", "dir.mid", plain, {}, "is a directory"},
-    {"a directory part alone", "sub/", plain, {}, "is a directory"},
+    {"a literal name of a directory", "dir.mid", plain, {}, "Is a directory"},
+    {"a directory part alone", "sub/", plain, {}, "Is a directory"},
     {"a literal name of a FIFO", "fifo.mid", plain, {}, "not a regular file"},
     {"a broken link", "broken.mid", plain, {}, enoent},
     {"a missing name", "nothing.mid", plain, {}, enoent},
@@ -119,7 +119,7 @@ const search_case tree_cases[] = {
      "matched"},
     // Ignoring case: what finds nothing ends as it would without.
     {"ignoring case, a FIFO", "fifo.mid", folded, {}, "not a regular file"},
-    {"ignoring case, a directory", "dir.mid", folded, {}, "is a directory"},
+    {"ignoring case, a directory", "dir.mid", folded, {}, "Is a directory"},
     {"ignoring case, a directory of another case", "DIR.MID", folded, {}, enoent},
     {"ignoring case, a pattern that finds nothing", "*.KAR", folded, {}, "no match"},
     // Recursive walks.

@@ -55,7 +55,7 @@ inline const char *outcome_name(search_outcome o)
     case search_outcome::matched: return "matched";
     case search_outcome::no_match: return "no match";
     case search_outcome::system_error: return "system error";
-    case search_outcome::is_directory: return "is a directory";
+    case search_outcome::is_directory: return "Is a directory";
     case search_outcome::not_regular: return "not a regular file";
     }
     return "?";

@@ -12,7 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-const char banner[] = "Quivern v1.1 - Standard MIDI File cataloguer\n\n";
+const char banner[] = "Quivern v1.2 - Standard MIDI File cataloguer\n\n";
 const char listing_header[] =
     "Filename                     Size F #T  Time Midi Name\n"
     "----------------------------------------------------------------------------\n";

@@ -137,7 +137,7 @@ TEST(WindowsSearch, HiddenAndSystemFilesAreNeverReturned)
                shown, "by literal name", order::as_given,
                {"quivern: HIDDEN.MID: No such file or directory\n"
                 "quivern: SYSTEM.MID: No such file or directory\n"
-                "quivern: DIR.MID: is a directory\n",
+                "quivern: DIR.MID: Is a directory\n",
                 1});
 }
 
