@@ -38,7 +38,7 @@ if(QUIVERN_WINE_EXE AND NOT WIN32)
   # closed pipe is a Windows case), and suites that hold the program while
   # it runs, change files under it or drive it through a terminal.
   set(QUIVERN_WINE_SUITES CommandLine Listing DirectorySearch Collections DrumReport
-      ProgramChange TextEvents WindowsSearch WindowsOutput)
+      ProgramChange TextEvents Total WindowsSearch WindowsOutput)
   # Cases of those suites that test what only a POSIX system has, or its
   # own rules, with the reason each cannot apply to Windows:
   set(QUIVERN_POSIX_ONLY
@@ -56,6 +56,7 @@ if(QUIVERN_WINE_EXE AND NOT WIN32)
       # joined with '/', folders hidden by a leading dot, case that counts:
       # the Windows cases test that system's walk and case rules instead
       Collections.RecursiveWalkInDepthFirstOrder
+      Collections.RecursiveDirectoryArguments
       Collections.IgnoreCase
       # symbolic links, FIFOs, folders locked by their permissions, names
       # holding '?' or '*' (no Windows name can), /dev/full, a pty

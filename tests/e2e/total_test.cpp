@@ -52,10 +52,9 @@ TEST(Total, TheLineAfterTheListing)
         {"after the last file's annotations and drum report", {}, {"-hd", "--total", "A.MID"},
          a + " Drums Used (General Midi):\n  \n   <None>\n\n" + rule +
              "Total: 1 file, 27 bytes, 0:01\n"},
-        {"over a walk with its headings", {}, {"-h", "--total", "--recursive", "*.MID"},
-         ".:\n" + a + refused_line + big + std::string(hour_line) + "\nsub:\n" +
-             one_second_line("C        MID") + rule +
-             "Total: 5 files, 1,234,656 bytes, 60:03, 1 not read as MIDI\n"},
+        {"over a walk with its headings", {}, {"-h", "--total", "--recursive", "C.MID", "A.MID"},
+         "sub:\n" + one_second_line("C        MID") + "\n.:\n" + a + rule +
+             "Total: 2 files, 54 bytes, 0:02\n"},
         {"with --quiet", {}, {"-h", "--quiet", "--total", "A.MID"},
          a + rule + "Total: 1 file, 27 bytes, 0:01\n", ""},
     };

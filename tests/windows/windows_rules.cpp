@@ -192,6 +192,20 @@ TEST(WindowsSearch, RecursiveWalks)
                "subdirectories joined with the separator of the argument");
     expect_run(dir, {"-h", "--recursive", "HIDDEN\\*"}, "HIDDEN:\n" + line("D        MID"),
                "the argument's own folder is read, hidden or not");
+    // A folder named as a whole is walked for every file in it, joined with
+    // the separator the argument used last, else the system's own.
+    expect_run(dir, {"-h", "--recursive", "sub"}, "sub:\n" + b + "\nsub\\deeper:\n" + c,
+               "a folder as the argument");
+    expect_run(dir, {"-h", "--recursive", "sub/"}, "sub:\n" + b + "\nsub/deeper:\n" + c,
+               "a folder and its separator");
+    expect_run(dir, {"-h", "--recursive", "sub/deeper"}, "sub/deeper:\n" + c,
+               "a folder below another, joined with the argument's separator");
+    expect_run(dir, {"-h", "--recursive", "SUB\\DEEPER"}, "SUB\\DEEPER:\n" + c,
+               "a folder named in another case");
+    expect_run(dir, {"-h", "--recursive", "HIDDEN"}, "HIDDEN:\n" + line("D        MID"),
+               "a hidden folder named as the argument is read");
+    expect_run(dir, {"-h", "sub"}, "", "without --recursive a folder is no file",
+               order::as_given, {"quivern: sub: Is a directory\n", 1});
     expect_run(dir, {"-h", "--recursive", "*.kar", "nowhere\\*.mid"}, "", "nothing found",
                order::as_given,
                {"quivern: *.kar: no match\n"
