@@ -1,4 +1,4 @@
-// The per-byte cost of the chunk reader and the scanner, in MB/s. The files
+// The per-byte cost of the byte reader and the scanner, in MB/s. The files
 // are written to /dev/shm (or $TMPDIR) and read through the page cache, so
 // the numbers show the reader and the scanner, not the disk.
 #include "corpus.h"
@@ -72,7 +72,7 @@ void scan_file(benchmark::State &state, const char *name, size_t size, const cha
     std::string path = fixture_dir + name;
     for (auto _ : state) {
         input_handle file = open_input(path.c_str());
-        reset_listing_sink(*sink, *out);
+        sink->start(*out);
         const smf::scan_result &r = smf::scan_smf(*scan, *sink, file, size);
         close_input(file);
         clear_output(*out);
@@ -87,7 +87,7 @@ void scan_file(benchmark::State &state, const char *name, size_t size, const cha
 void bm_read_byte(benchmark::State &state)
 {
     std::string path = fixture_dir + "DENSE.MID";
-    std::unique_ptr<smf::chunk_reader> reader(new smf::chunk_reader);
+    std::unique_ptr<smf::byte_reader> reader(new smf::byte_reader);
     for (auto _ : state) {
         input_handle file = open_input(path.c_str());
         smf::reset_reader(*reader, file, dense_size);

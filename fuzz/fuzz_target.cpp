@@ -106,16 +106,16 @@ void check_summary(const smf::scan_result &s)
 {
     if (std::memchr(s.name_column, 0, sizeof s.name_column) == nullptr)
         fail("name column without terminator");
-    if (s.result != 0 && s.result != 1) fail("scan result neither 0 nor 1");
-    if (s.result == 1 && !is_result_one_message(s.name_column))
+    if (s.status != 0 && s.status != 1) fail("scan status neither 0 nor 1");
+    if (s.status == 1 && !is_result_one_message(s.name_column))
         fail("failed scan without its message");
-    if (s.result == 1 && std::strcmp(s.message, s.name_column) != 0)
+    if (s.status == 1 && std::strcmp(s.message, s.name_column) != 0)
         fail("failed scan whose message is not its name column");
     if (s.message[0] != 0 && std::strncmp(s.message, "** ", 3) != 0)
         fail("a message that does not begin with **");
-    if (s.result == 0 && (s.format_char < '0' || s.format_char > '2'))
+    if (s.status == 0 && (!s.header_accepted || s.format > 2))
         fail("accepted file without a format");
-    if (s.format_char == '-' && (s.track_count != 0 || s.file_time_usec != 0))
+    if (!s.header_accepted && (s.format != 0 || s.track_count != 0 || s.file_time_usec != 0))
         fail("refused header with tracks or time");
     if (state->task.work.listing.drums.kit < 0 ||
         state->task.work.listing.drums.kit >= drum_kit_count)
@@ -129,7 +129,7 @@ std::string take_output()
     size_t len = 0;
     std::FILE *f = open_memstream(&buf, &len);
     if (!f) fail("open_memstream failed");
-    if (write_out(state->task.out, f) != 0) fail("write to memory failed");
+    if (write_out(state->task.output, f) != 0) fail("write to memory failed");
     std::fclose(f);
     std::string text(buf, len);
     std::free(buf);
@@ -192,11 +192,12 @@ scan_record scan_held(const run_settings &settings, uint64_t size, bool size_cha
         run_task(settings, t);
         if (t.size != size) fail("the size of the open file is not the size it holds");
     }
-    const smf::scan_result &s = t.work.scan.out;
+    const smf::scan_result &s = t.work.scan.result;
     check_summary(s);
     if (!t.shown) fail("a file left out without -v");
-    size_t head_size = t.out.head_size;
-    return scan_record{s.result,      s.name_column,    s.message,      s.format_char,
+    size_t head_size = t.output.head_size;
+    const char format_char = s.header_accepted ? char('0' + s.format) : '-';
+    return scan_record{s.status,      s.name_column,    s.message,      format_char,
                        s.track_count, s.file_time_usec, take_output(), head_size};
 }
 

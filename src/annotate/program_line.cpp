@@ -1,7 +1,7 @@
 #include "annotate/program_line.h"
 
 #include "annotate/line_head.h"
-#include "gm/gm_names.h"
+#include "gm/drum_kits.h"
 
 #include <cstring>
 
@@ -13,19 +13,18 @@ const int channel_label_length = 24;
 
 } // namespace
 
-void append_program_line(listing_sink &sink, const smf::program_event &e)
+void append_program_line(annotation_output &out, const smf::program_event &e)
 {
     // Head, label and the longest name always fit a single line.
     char line[annotation_line_room];
-    int len = format_line_head(line, sink.settings.time, e.time_usec,
-                               e.track);
+    int len = format_line_head(line, out.timed, e.time_usec, e.track);
     char *label = line + len;
     std::memcpy(label, channel_label, channel_label_length);
     label[17] = e.channel < 10 ? ' ' : static_cast<char>('0' + e.channel / 10);
     label[18] = static_cast<char>('0' + e.channel % 10);
     len += channel_label_length;
-    const char *name = program_name(e.channel, e.program);
+    const char *name = program_name(e.channel == smf::drum_channel, e.program);
     size_t name_length = std::strlen(name);
     std::memcpy(line + len, name, name_length);
-    append_annotation(sink, line, static_cast<size_t>(len) + name_length);
+    append_annotation(out, line, static_cast<size_t>(len) + name_length);
 }

@@ -2,7 +2,8 @@
 #ifndef QUIVERN_ANNOTATE_TEXT_LINES_H
 #define QUIVERN_ANNOTATE_TEXT_LINES_H
 
-#include "annotate/listing_sink.h"
+#include "annotate/annotation.h"
+#include "smf/events.h"
 
 // The four-character label of each text type; types 8 to 15 have no name of
 // their own. Element 0 is unused.
@@ -11,6 +12,6 @@ extern const char text_labels[16][5];
 // Appends the lines of one text event of type 1 to 15 with at least one
 // data byte: the line head, the label, and the text wrapped at 75
 // characters, each zero byte shown as '_'.
-void append_text_lines(listing_sink &sink, const smf::text_event &e);
+void append_text_lines(annotation_output &out, const smf::text_event &e);
 
 #endif

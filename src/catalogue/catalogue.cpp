@@ -1,8 +1,8 @@
 #include "catalogue/catalogue.h"
 
+#include "annotate/listing_line.h"
 #include "catalogue/file_task.h"
 #include "catalogue/job_pool.h"
-#include "catalogue/listing.h"
 #include "catalogue/options.h"
 #include "catalogue/run_total.h"
 #include "catalogue/task_source.h"
@@ -66,8 +66,8 @@ void write_message(writer_state &w, const char *subject, const char *reason, int
 // which the run tells at its end, not to a lack of memory.
 void write_lost_record(writer_state &w, file_task &task)
 {
-    bool begun = task.out.through_size > 0;
-    int error = end_through(task.out);
+    bool begun = task.output.through_size > 0;
+    int error = end_through(task.output);
     if (error) return note_write(w, error);
     if (begun && w.write_error == 0 && std::fputs("\n", stdout) == EOF) note_write(w, EIO);
     write_message(w, task.path.c_str(), std::strerror(ENOMEM), 1);
@@ -82,21 +82,21 @@ int write_shown_file(writer_state &w, file_task &task)
         // fail, as a copy could.
         w.last_dir.swap(task.dir);
     }
-    return write_out(task.out, stdout);
+    return write_out(task.output, stdout);
 }
 
 void write_file(writer_state &w, file_task &task)
 {
     count_progress(w.progress, task.size, progress_clock_ms());
-    if (task.shown) add_to_total(w.total, task.size, task.work.scan.out);
+    if (task.shown) add_to_total(w.total, task.size, task.work.scan.result);
     if (task.out_of_memory) return write_lost_record(w, task);
     if (!task.shown) return;
     if (w.write_error == 0) {
         note_write(w, write_shown_file(w, task));
     } else {
         // What went through before the failure is all this file gets.
-        clear_output(task.out);
-        end_through(task.out);
+        clear_output(task.output);
+        end_through(task.output);
     }
 }
 
@@ -140,7 +140,7 @@ int catalogue_all(const run_settings &settings, int argc, char **argv, int first
     writer.settings = &settings;
     writer.headings = !settings.options.json && (settings.options.recursive || settings.options.files0);
     start_progress(writer.progress, shows_progress(settings), progress_clock_ms());
-    if (settings.options.opt_header && !settings.options.json) note_write(writer, write_header());
+    if (settings.options.opt_header && !settings.options.json) note_write(writer, write_column_header());
     task_source source;
     open_task_source(source, settings, argc, argv, first);
     pool_settings pool;

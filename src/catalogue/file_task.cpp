@@ -1,69 +1,28 @@
 #include "catalogue/file_task.h"
 
-#include "annotate/drum_report.h"
 #include "catalogue/job_pool.h"
-#include "catalogue/listing.h"
 #include "platform/file_input.h"
-#include "record/record_sink.h"
-#include "record/record_writer.h"
 #include "smf/scanner.h"
 
 #include <cerrno>
 
-#include "output/formatters.h"
-
 namespace {
 
-// The record's time member: the listing's time column without its blanks.
-std::string_view time_member(const char *text)
+// A file from its scan to its sink's finish, for any sink (see
+// smf/events.h for what a sink is); the file is closed after the scan. -v
+// leaves out a file whose scan failed, whatever the sink; what a file
+// shows is kept whole or not at all, whatever the sink.
+template <class Sink>
+void show_file(const run_settings &settings, file_task &task, Sink &sink, input_handle file)
 {
-    while (*text == ' ') ++text;
-    return text;
-}
-
-// A record that cannot be made whole is not written: one that left out
-// what storage could not hold would say something false about the file.
-void show_record(file_task &task, const smf::scan_result &scan)
-{
-    scan_workspace &w = task.work;
-    char time_text[play_time_max + 1];
-    format_play_time(scan.file_time_usec, time_text);
-    record_summary summary{task.path, task.size, scan.result == 0,
-                           scan.message[0] ? scan.message : nullptr, time_member(time_text)};
-    task.out_of_memory =
-        w.record.incomplete || !write_record(summary, w.record, w.record_out, task.out);
-    if (task.out_of_memory) clear_output(task.out);
-}
-
-void scan_for_record(const run_settings &settings, file_task &task, input_handle file)
-{
-    scan_workspace &w = task.work;
-    reset_record_sink(w.record);
-    const smf::scan_result &scan = smf::scan_smf(w.scan, w.record, file, task.size);
+    sink.start(task.output);
+    const smf::scan_result &scan = smf::scan_smf(task.work.scan, sink, file, task.size);
     close_input(file);
-    task.shown = !(settings.options.opt_valid_only && scan.result == 1);
-    if (task.shown) show_record(task, scan);
-}
-
-void scan_for_listing(const run_settings &settings, file_task &task, input_handle file)
-{
-    scan_workspace &w = task.work;
-    reset_listing_sink(w.listing, task.out);
-    const smf::scan_result &scan = smf::scan_smf(w.scan, w.listing, file, task.size);
-    close_input(file);
-    task.shown = !(settings.options.opt_valid_only && scan.result == 1);
-    if (!task.shown) {
-        clear_output(task.out);
-        return;
-    }
-    // Annotation lines without the listing line above them would be read
-    // as another file's.
-    if (!append_listing_line(task.name, task.size, scan, settings.listing.terminal, task.out)) {
-        task.out_of_memory = true;
-        clear_output(task.out);
-        return;
-    }
-    if (settings.options.opt_drums) append_drum_report(w.listing.drums, task.out);
+    task.shown = !(settings.options.opt_valid_only && scan.status == 1);
+    if (task.shown)
+        task.out_of_memory =
+            !sink.finish(scan, found_file{task.name, task.path, task.size}, task.output);
+    if (!task.shown || task.out_of_memory) clear_output(task.output);
 }
 
 // A literal name that opened as no regular file: the message about the
@@ -117,8 +76,8 @@ void set_task_budget(file_task &task, size_t budget, FILE *through)
     // to the store of text events, which a large file fills. The three
     // keep one and a half budgets either way.
     const size_t share = pending_budget(budget);
-    task.out.through = through;
-    task.out.budget = through ? share : budget;
+    task.output.through = through;
+    task.output.budget = through ? share : budget;
     task.work.record.texts.budget = through ? budget : share;
     task.work.record.programs.budget = share;
 }
@@ -140,11 +99,11 @@ void run_task(const run_settings &settings, file_task &task)
 
 void scan_opened(const run_settings &settings, file_task &task, input_handle file)
 {
-    clear_output(task.out);
+    clear_output(task.output);
     task.out_of_memory = false;
-    task.work.listing.settings = settings.listing;
-    if (settings.options.json)
-        scan_for_record(settings, task, file);
-    else
-        scan_for_listing(settings, task, file);
+    scan_workspace &w = task.work;
+    w.listing.settings = settings.listing;
+    // The sink the options choose: one line for each way of showing a file.
+    if (settings.options.json) return show_file(settings, task, w.record, file);
+    show_file(settings, task, w.listing, file);
 }

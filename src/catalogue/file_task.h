@@ -2,6 +2,17 @@
 // error, made in the order of the search and written out in that order.
 // The scan runs on any thread; making and writing out stay on the main
 // thread.
+//
+// The path of a file: the search makes its task (task_source.cpp); a job
+// runs it (run_task): the file is opened, the sink the options chose
+// starts on the task's output, the decoder scans the file into that sink
+// (smf/scanner.h) and returns its scan_result, the file is closed; unless
+// -v leaves the file out, the sink's finish makes everything the file
+// shows into its output (the listing line and drum report of the listing,
+// or the JSON record), and a finish that could not keep it whole leaves
+// the task out_of_memory. The main thread then writes the task's output in
+// the order of the search (catalogue.cpp), or the out-of-memory line in
+// its place.
 #ifndef QUIVERN_CATALOGUE_FILE_TASK_H
 #define QUIVERN_CATALOGUE_FILE_TASK_H
 
@@ -10,7 +21,6 @@
 #include "output/file_output.h"
 #include "platform/dir_search.h"
 #include "record/record_sink.h"
-#include "record/record_writer.h"
 #include "smf/scan_state.h"
 
 #include <cstdint>
@@ -24,12 +34,12 @@ struct run_settings {
     bool error_terminal = false;
 };
 
-// What a scan needs and reuses from file to file, one per task slot.
+// What a scan needs and reuses from file to file, one per task slot: the
+// decoder's state and one of each sink (run_task chooses among them).
 struct scan_workspace {
     smf::scan_state scan;
     listing_sink listing;
     record_sink record;
-    record_output record_out;
 };
 
 enum class task_kind { file, message };
@@ -59,11 +69,11 @@ struct file_task {
     int status = 0;
     // The outcome of a file's scan.
     bool shown = false;
-    // Its record could not be made whole: "quivern: PATH: " and
+    // What it shows could not be kept whole: "quivern: PATH: " and
     // strerror(ENOMEM) stand in its place, status 1 (after the part that
     // went through, if any).
     bool out_of_memory = false;
-    file_output out;
+    file_output output;
     scan_workspace work;
 
     file_task() = default;

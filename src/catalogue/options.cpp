@@ -1,6 +1,7 @@
 #include "catalogue/options.h"
 
 #include "catalogue/usage.h"
+#include "platform/utf8.h"
 
 #include <cctype>
 #include <cstring>
@@ -32,30 +33,13 @@ bool apply_letter(options_record &options, char c)
     }
 }
 
-// Length of the character at s: a whole UTF-8 sequence where a valid one
-// starts there, otherwise one byte.
-size_t char_length(const char *s)
-{
-    const unsigned char *u = reinterpret_cast<const unsigned char *>(s);
-    size_t len = u[0] >= 0xF0 && u[0] <= 0xF4 ? 4 : u[0] >= 0xE0 ? 3 : u[0] >= 0xC2 ? 2 : 1;
-    if (u[0] >= 0xF5) len = 1;
-    unsigned char lo = 0x80, hi = 0xBF;   // the range of the second byte
-    if (u[0] == 0xE0) lo = 0xA0;          // no overlong forms
-    if (u[0] == 0xED) hi = 0x9F;          // no surrogates
-    if (u[0] == 0xF0) lo = 0x90;
-    if (u[0] == 0xF4) hi = 0x8F;          // nothing above U+10FFFF
-    if (len > 1 && (u[1] < lo || u[1] > hi)) return 1;
-    for (size_t i = 2; i < len; ++i)
-        if ((u[i] & 0xC0) != 0x80) return 1;
-    return len;
-}
-
 void scan_letters(options_record &options, const char *arg, bool error_terminal)
 {
     for (const char *c = arg + 1; *c; ++c) {
         if (apply_letter(options, *c)) continue;
         char letter[5] = {};
-        std::memcpy(letter, c, char_length(c));
+        const unsigned char *u = reinterpret_cast<const unsigned char *>(c);
+        std::memcpy(letter, c, utf8_length(u, std::strlen(c)));
         usage_error(error_terminal, "unknown option '", letter, "'");
     }
 }
@@ -202,5 +186,6 @@ listing_settings listing_settings_of(const options_record &options)
     s.time = options.opt_time != 0;
     for (int t = 0; t < 16; ++t) s.text[t] = options.opt_text[t] != 0;
     s.instruments = options.opt_instruments != 0;
+    s.drums = options.opt_drums != 0;
     return s;
 }

@@ -1,7 +1,5 @@
 #include "gm/drum_kits.h"
 
-#include "smf/events.h"
-
 #include <cstring>
 
 namespace {
@@ -26,9 +24,9 @@ int drum_kit_for_program(uint8_t program)
     return unknown_drum_kit;
 }
 
-const char *program_name(uint8_t channel, uint8_t program)
+const char *program_name(bool drum_channel, uint8_t program)
 {
-    if (channel == smf::drum_channel) return drum_kit_names[drum_kit_for_program(program)];
+    if (drum_channel) return drum_kit_names[drum_kit_for_program(program)];
     return instrument_names[program & 0x7F];
 }
 

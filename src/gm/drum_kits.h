@@ -12,9 +12,8 @@
 int drum_kit_for_program(uint8_t program);
 
 // The name a program change is shown with: the General MIDI instrument, or
-// on the drum channel (channels counted from 1) the drum kit the program
-// selects.
-const char *program_name(uint8_t channel, uint8_t program);
+// on the drum channel the drum kit the program selects.
+const char *program_name(bool drum_channel, uint8_t program);
 
 // [kit][note - first_drum_note]: 1 once the note was struck under the kit.
 // It tells which notes were struck, not how often. kit is the kit, 0 to 5,

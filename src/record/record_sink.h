@@ -5,13 +5,17 @@
 
 #include "gm/drum_kits.h"
 #include "output/file_output.h"
+#include "output/found_file.h"
+#include "record/json_byte.h"
 #include "record/signatures.h"
 #include "record/tempo_map.h"
 #include "smf/events.h"
+#include "smf/scan_state.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 // The text events and program changes wait in stores of their own until
@@ -55,6 +59,20 @@ struct tempo_summary {
     uint32_t max;
 };
 
+// What the record writer reuses from record to record.
+struct record_scratch {
+    std::vector<json_byte> spare;   // a token the output's block cannot take
+    std::string text;               // a string as UTF-8, before it is escaped
+    tempo_map map;
+};
+
+struct record_sink;
+
+// A new sink is ready for its first file. This makes it ready for the
+// next. The lists are emptied and keep their storage, so a run does not
+// allocate anew for every file.
+void reset_record_sink(record_sink &sink);
+
 struct record_sink {
     static constexpr unsigned events =
         smf::want_header | smf::want_text | smf::want_programs | smf::want_drum_notes |
@@ -88,8 +106,12 @@ struct record_sink {
     // Storage ran out during the scan: some texts, programs, tempo changes
     // or track ends are missing from what is kept.
     bool incomplete = false;
+    record_scratch scratch;
 
     record_sink();
+
+    // Nothing of the record goes to the output before the scan has ended.
+    void start(file_output &) { reset_record_sink(*this); }
 
     void on_header(const smf::header_event &e);
     void on_text(const smf::text_event &e);
@@ -103,12 +125,13 @@ struct record_sink {
     }
     void on_note_on() { ++notes; }
     void on_track_end(const smf::track_end_event &e);
+    // Appends the whole record and its line feed to the body of out (in
+    // record_writer.cpp). False when it could not be made whole: a record
+    // that left out what storage could not hold would say something false
+    // about the file. A part of it may then be in out, which the caller
+    // clears, or already written through.
+    bool finish(const smf::scan_result &scan, const found_file &file, file_output &out);
 };
-
-// A new sink is ready for its first file. This makes it ready for the
-// next. The lists are emptied and keep their storage, so a run does not
-// allocate anew for every file.
-void reset_record_sink(record_sink &sink);
 
 // Sizes the stores for a file whose output may keep output_share bytes.
 inline void set_pending_budget(record_sink &sink, size_t output_share)

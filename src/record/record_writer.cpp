@@ -2,6 +2,7 @@
 
 #include "gm/drum_kits.h"
 #include "gm/gm_names.h"
+#include "output/formatters.h"
 #include "record/decimal.h"
 #include "record/json_stream.h"
 #include "record/text_encoding.h"
@@ -42,12 +43,12 @@ void prepare_map(tempo_map &map, const record_sink &sink)
 // Room for the longest string of the record: any text becomes at most
 // three bytes of UTF-8 a byte, each of which the writer may escape as six,
 // and asks room for all of them with its quotes.
-void prepare_strings(record_output &out, const record_summary &s)
+void prepare_strings(record_scratch &out, const record_summary &s)
 {
     size_t longest = std::max<size_t>(s.path.size(), smf::meta_data_max);
     if (s.message) longest = std::max(longest, std::strlen(s.message));
     longest = std::max(longest, s.time.size());
-    out.scratch.reserve(3 * longest);
+    out.text.reserve(3 * longest);
     size_t token = 2 + 6 * 3 * longest;
     if (out.spare.size() < token) out.spare.resize(token);
 }
@@ -68,11 +69,11 @@ void write_file(json_writer &w, std::string &scratch, const record_summary &s)
 void write_division(json_writer &w, uint16_t division)
 {
     w.StartObject();
-    if (is_smpte(division)) {
+    if (smf::is_smpte(division)) {
         key(w, "frames_per_second");
-        w.Uint(smpte_frames(division));
+        w.Uint(smf::smpte_frames(division));
         key(w, "ticks_per_frame");
-        w.Uint(smpte_ticks_per_frame(division));
+        w.Uint(smf::smpte_ticks_per_frame(division));
     } else {
         key(w, "ticks_per_quarter");
         w.Uint(division);
@@ -152,11 +153,11 @@ void write_channels(json_writer &w, uint16_t channels)
 }
 
 // The arrays of events are most of a large record, so their objects are
-// composed as text and handed to the writer whole (RawValue): the member
-// names are the program's own, the numbers are written by the library's
-// own conversion, and every string is still escaped by the library, by a
-// writer of its own.
-// The record's stream, and a writer of its own for each string of an
+// composed as text straight into the record's stream, behind the writer's
+// back: the member names are the program's own, the numbers are written
+// by put_decimal (decimal.h), and every string is still escaped by the
+// library, by a writer of its own.
+// The record's stream, and that writer of its own for each string of an
 // array of events.
 struct event_text {
     json_line_stream &stream;
@@ -233,7 +234,7 @@ json_byte *put_place(json_byte *at, const tempo_map &map, tempo_cursor &cursor, 
 // their store; false when fewer come back than were stored.
 template <class Event, size_t N, class Next, class Numbers, class Last>
 bool write_events(json_writer &w, json_line_stream &stream, const char (&name)[N],
-                  const file_output &store, uint64_t count, record_output &out, Next next,
+                  const file_output &store, uint64_t count, record_scratch &out, Next next,
                   Numbers put_numbers, Last put_last)
 {
     key(w, name);
@@ -258,7 +259,7 @@ bool write_events(json_writer &w, json_line_stream &stream, const char (&name)[N
 }
 
 bool write_texts(json_writer &w, json_line_stream &stream, const record_sink &sink,
-                 record_output &out)
+                 record_scratch &out)
 {
     return write_events<pending_text>(
         w, stream, "texts", sink.texts, sink.text_count, out, next_text,
@@ -269,7 +270,7 @@ bool write_texts(json_writer &w, json_line_stream &stream, const record_sink &si
 }
 
 bool write_programs(json_writer &w, json_line_stream &stream, const record_sink &sink,
-                    record_output &out)
+                    record_scratch &out)
 {
     return write_events<pending_program>(
         w, stream, "programs", sink.programs, sink.program_count, out, next_program,
@@ -278,7 +279,7 @@ bool write_programs(json_writer &w, json_line_stream &stream, const record_sink 
             return put_text(put_member(at, ",\"program\":", p.program), ",\"name\":");
         },
         [](event_text &t, const pending_program &p) {
-            put_name(t, program_name(p.channel, p.program));
+            put_name(t, program_name(p.channel == smf::drum_channel, p.program));
         });
 }
 
@@ -319,12 +320,12 @@ void write_drums(json_writer &w, const drum_usage_record &drums)
 }
 
 bool write_members(json_writer &w, json_line_stream &stream, const record_summary &s,
-                   const record_sink &sink, record_output &out)
+                   const record_sink &sink, record_scratch &out)
 {
-    write_file(w, out.scratch, s);
+    write_file(w, out.text, s);
     write_header(w, sink);
-    write_times(w, out.scratch, s, sink, out.map);
-    write_music(w, out.scratch, sink);
+    write_times(w, out.text, s, sink, out.map);
+    write_music(w, out.text, sink);
     write_channels(w, sink.channels);
     if (!write_texts(w, stream, sink, out) || !write_programs(w, stream, sink, out))
         return false;
@@ -334,7 +335,7 @@ bool write_members(json_writer &w, json_line_stream &stream, const record_summar
 
 } // namespace
 
-bool write_record(const record_summary &summary, const record_sink &sink, record_output &out,
+bool write_record(const record_summary &summary, const record_sink &sink, record_scratch &out,
                   file_output &to)
 {
     try {
@@ -352,4 +353,14 @@ bool write_record(const record_summary &summary, const record_sink &sink, record
     } catch (const std::exception &) {
         return false;
     }
+}
+
+bool record_sink::finish(const smf::scan_result &scan, const found_file &file, file_output &out)
+{
+    if (incomplete) return false;
+    char time_text[play_time_max + 1];
+    format_play_time(scan.file_time_usec, time_text);
+    record_summary summary{file.path, file.size, scan.status == 0,
+                           scan.message[0] ? scan.message : nullptr, time_text};
+    return write_record(summary, *this, scratch, out);
 }

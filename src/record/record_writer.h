@@ -1,4 +1,6 @@
-// One file's JSON record: a compact object on one line.
+// One file's JSON record: a compact object on one line. The record sink's
+// finish is here too: it puts together what the catalogue and the scan
+// know of the file and writes the record.
 #ifndef QUIVERN_RECORD_RECORD_WRITER_H
 #define QUIVERN_RECORD_RECORD_WRITER_H
 
@@ -8,9 +10,7 @@
 #include "record/tempo_map.h"
 
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
 
 // What the catalogue knows of a file besides what its scan reported to the
 // record's sink. The header's values come from the sink.
@@ -22,20 +22,13 @@ struct record_summary {
     std::string_view time;        // the listing's time column; blanks before it are left out
 };
 
-// What write_record reuses from record to record.
-struct record_output {
-    std::vector<json_byte> spare;   // a token the output's block cannot take
-    std::string scratch;          // a string as UTF-8, before it is escaped
-    tempo_map map;
-};
-
 // Appends the record of a file and "\n" to the body of `to`. False when
 // storage ran out, or the stores of events could not be read back: a part
 // of the record may then be in `to`, which the caller must clear, or
 // already written through it. Everything the record needs is allocated
 // before its first byte, so that storage running out never cuts short a
 // record that has begun to go through. Never throws.
-bool write_record(const record_summary &summary, const record_sink &sink, record_output &out,
+bool write_record(const record_summary &summary, const record_sink &sink, record_scratch &out,
                   file_output &to);
 
 #endif

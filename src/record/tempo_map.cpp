@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+using smf::add_saturated;
+using smf::default_tempo_usec;
+using smf::is_smpte;
+using smf::smpte_frames;
+using smf::smpte_ticks_per_frame;
+
 namespace {
 
 constexpr uint32_t usec_per_second = 1000000;
@@ -15,7 +21,7 @@ void set_time_base(tempo_map &map, uint16_t division)
 {
     if (!is_smpte(division)) {
         map.denominator = division;
-        map.initial_rate = default_tempo;
+        map.initial_rate = default_tempo_usec;
         return;
     }
     uint32_t frames = smpte_frames(division);
@@ -51,8 +57,6 @@ void accumulate(std::vector<tempo_point> &points, uint32_t initial_rate)
     }
 }
 
-uint64_t add_saturated(uint64_t a, uint64_t b) { return a > time_max - b ? time_max : a + b; }
-
 } // namespace
 
 void build_tempo_map(tempo_map &map, uint16_t format, uint16_t division,
@@ -73,7 +77,7 @@ void clear_tempo_map(tempo_map &map)
 {
     map.points.clear();
     map.denominator = 0;
-    map.initial_rate = default_tempo;
+    map.initial_rate = default_tempo_usec;
     map.per_track = false;
 }
 

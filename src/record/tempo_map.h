@@ -3,24 +3,14 @@
 #ifndef QUIVERN_RECORD_TEMPO_MAP_H
 #define QUIVERN_RECORD_TEMPO_MAP_H
 
+#include "smf/saturating.h"
+#include "smf/time_base.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 __extension__ typedef unsigned __int128 uint128;
-
-// Before the first Set Tempo event, in microseconds per quarter note.
-constexpr uint32_t default_tempo = 500000;
-// Times and sums of times stop here rather than wrap.
-constexpr uint64_t time_max = UINT64_MAX;
-
-// The time base word of the header: ticks per quarter note, or with its top
-// bit set an SMPTE rate, whose high byte, a negative 8-bit number, is minus
-// the frames per second (0xE7 is 25, 0x80 is 128) and whose low byte is the
-// ticks per frame.
-inline bool is_smpte(uint16_t division) { return (division & 0x8000) != 0; }
-inline uint32_t smpte_frames(uint16_t division) { return 256u - (division >> 8); }
-inline uint32_t smpte_ticks_per_frame(uint16_t division) { return division & 0xFFu; }
 
 // A Set Tempo event as the record keeps it.
 struct tempo_change {
@@ -93,7 +83,7 @@ inline uint64_t time_in_stretch(const tempo_map &map, const tempo_cursor &c, uin
     // far less than a 128-bit one.
     if ((scaled >> 64) == 0) return uint64_t(scaled) / map.denominator;
     scaled /= map.denominator;
-    return scaled > time_max ? time_max : uint64_t(scaled);
+    return scaled > smf::time_max ? smf::time_max : uint64_t(scaled);
 }
 
 // time_at by way of the map's points; sets the cursor's stretch.

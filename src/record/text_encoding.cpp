@@ -1,5 +1,7 @@
 #include "record/text_encoding.h"
 
+#include "platform/utf8.h"
+
 #include <cstdint>
 
 namespace {
@@ -12,30 +14,6 @@ const uint16_t cp1252_high[32] = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,   // 90
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,   // 98
 };
-
-bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-// The length of the valid UTF-8 sequence that begins at p (a byte of 0x80
-// or more), or 0. The second byte's range shuts out overlong forms,
-// surrogates and code points above U+10FFFF.
-size_t utf8_sequence(const unsigned char *p, size_t left)
-{
-    unsigned char c = p[0];
-    size_t n;
-    unsigned char low = 0x80, high = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) n = 2;
-    else if (c >= 0xE0 && c <= 0xEF) n = 3;
-    else if (c >= 0xF0 && c <= 0xF4) n = 4;
-    else return 0;
-    if (c == 0xE0) low = 0xA0;
-    else if (c == 0xED) high = 0x9F;
-    else if (c == 0xF0) low = 0x90;
-    else if (c == 0xF4) high = 0x8F;
-    if (left < n || p[1] < low || p[1] > high) return 0;
-    for (size_t i = 2; i < n; ++i)
-        if (!is_continuation(p[i])) return 0;
-    return n;
-}
 
 // Writes the code point of one Windows-1252 byte (0x80 or more) as UTF-8.
 char *put_cp1252(char *out, unsigned char c)
@@ -63,8 +41,8 @@ char *put_utf8_text(char *w, const unsigned char *data, size_t len)
             ++i;
             continue;
         }
-        size_t n = utf8_sequence(data + i, len - i);
-        if (n == 0) {
+        size_t n = utf8_length(data + i, len - i);
+        if (n == 1) {
             w = put_cp1252(w, c);
             ++i;
             continue;

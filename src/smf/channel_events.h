@@ -28,7 +28,7 @@ constexpr bool wants(unsigned flag) { return (Sink::events & flag) != 0; }
 template <class Sink, bool drums, bool notes>
 uint8_t finish_repeats(scan_state &s, Sink &sink, uint32_t data_left, uint8_t data)
 {
-    chunk_reader &r = s.reader;
+    byte_reader &r = s.reader;
     const unsigned char *start = window_next(r);
     const unsigned char *p = start;
     const unsigned char *end = start + window_left(r);
@@ -58,11 +58,11 @@ uint8_t finish_repeats(scan_state &s, Sink &sink, uint32_t data_left, uint8_t da
 
 // The byte after a channel event: a data byte begins a running-status
 // repeat (true, and it is the repeat's first data byte); a status byte, or
-// the end of the file, ends the run and is left in running_status.
+// the end of the file, ends the run and is left in read_ahead.
 inline bool repeat_follows(scan_state &s, uint8_t next, uint8_t &data)
 {
     if ((next & 0x80) || s.reader.eof) {
-        s.running_status = next;
+        s.read_ahead = next;
         return false;
     }
     data = next;
@@ -92,7 +92,7 @@ template <class Sink>
 void report_channel(scan_state &s, Sink &sink)
 {
     if constexpr (wants<Sink>(want_channels))
-        sink.on_channel(static_cast<uint8_t>((s.running_status & 0x0F) + 1));
+        sink.on_channel(static_cast<uint8_t>((s.read_ahead & 0x0F) + 1));
 }
 
 // Note off, note on, key pressure, controllers, pitch bend. Only note-ons
@@ -104,7 +104,7 @@ void channel_event_two_bytes(scan_state &s, Sink &sink)
     constexpr bool drums = wants<Sink>(want_drum_notes);
     constexpr bool notes = wants<Sink>(want_note_count);
     report_channel(s, sink);
-    uint8_t status = s.running_status;
+    uint8_t status = s.read_ahead;
     if (drums && status == drum_note_on)
         channel_repeats<Sink, drums, notes>(s, sink, 1);
     else if (notes && (status & 0xF0) == status_note_on)
@@ -118,7 +118,7 @@ void channel_event_two_bytes(scan_state &s, Sink &sink)
 template <class Sink>
 void program_changes(scan_state &s, Sink &sink)
 {
-    const uint8_t channel = static_cast<uint8_t>((s.running_status & 0x0F) + 1);
+    const uint8_t channel = static_cast<uint8_t>((s.read_ahead & 0x0F) + 1);
     uint8_t data = read_byte(s.reader);
     uint8_t last_data;
     do {
@@ -136,7 +136,7 @@ void channel_event_one_byte(scan_state &s, Sink &sink)
 {
     report_channel(s, sink);
     if constexpr (wants<Sink>(want_programs)) {
-        if ((s.running_status & 0xF0) == status_program) {
+        if ((s.read_ahead & 0xF0) == status_program) {
             program_changes(s, sink);
             return;
         }

@@ -18,6 +18,22 @@
 // does not want is never called and need not exist, and an event nobody
 // wants costs nothing in the decoder's loops. The pointers of an event are
 // valid only during the call.
+//
+// The catalogue drives every sink the same way, one file at a time
+// (show_file in catalogue/file_task.cpp), so a sink also has
+//
+//   void start(file_output &out)
+//       before the scan: forget the last file; out is where this file's
+//       output goes, for a sink that stores lines as events come;
+//   bool finish(const scan_result &scan, const found_file &file,
+//               file_output &out)
+//       after the scan, unless -v leaves the file out: make everything
+//       the file shows into out (head and body), from what the events
+//       told and from scan and file (output/found_file.h). False when it
+//       could not be kept whole; the catalogue then clears out and shows
+//       the out-of-memory line in its place. A piece of output is stored
+//       whole or dropped whole, so a finish that must not lose a piece
+//       checks what appending it returns.
 #ifndef QUIVERN_SMF_EVENTS_H
 #define QUIVERN_SMF_EVENTS_H
 

@@ -12,14 +12,14 @@ namespace smf {
 // format 0 file; the last such event wins, over an earlier message too.
 inline bool names_file(const scan_state &s, uint8_t type)
 {
-    return type == meta_sequence_name && (s.out.format_char == '0' || s.track_index == 0);
+    return type == meta_sequence_name && (s.result.format == 0 || s.track_index == 0);
 }
 
 template <class Sink>
 void text_meta(scan_state &s, Sink &sink, uint8_t type, uint32_t held)
 {
     bool naming = names_file(s, type);
-    if (naming) capture_name(s.out, s.meta_data, held);
+    if (naming) capture_name(s.result, s.meta_data, held);
     if constexpr ((Sink::events & want_text) != 0) {
         text_event e{type, s.meta_data, held, s.track_index, 0, 0, naming};
         e.tick = event_tick(s);
@@ -45,7 +45,7 @@ void other_meta(scan_state &s, Sink &sink, uint8_t type, uint32_t held)
 template <class Sink>
 void meta_event(scan_state &s, Sink &sink)
 {
-    chunk_reader &r = s.reader;
+    byte_reader &r = s.reader;
     uint8_t type = read_byte(r);
     s.meta_len = read_varlen(r);
     // All of the data is read; the first meta_data_max bytes are kept, and

@@ -4,7 +4,7 @@
 #ifndef QUIVERN_SMF_SCAN_STATE_H
 #define QUIVERN_SMF_SCAN_STATE_H
 
-#include "smf/chunk_reader.h"
+#include "smf/byte_reader.h"
 #include "smf/events.h"
 #include "smf/track_clock.h"
 
@@ -18,13 +18,14 @@ constexpr uint32_t name_column_max = 34;
 // offset, which is shown whole.
 constexpr uint32_t message_max = 48;
 
+// What a scan found, for its sink's finish.
 struct scan_result {
-    int result;              // 1: not opened, refused, or a track chunk missing; else 0
-    char format_char;        // '-' until the header is accepted, then '0' to '2'
-    int16_t track_count;     // 0 until the header is accepted
-    uint64_t file_time_usec;
+    int status;              // 1: not opened, refused, or a track chunk missing; else 0
     bool header_accepted;
+    uint16_t format;         // 0, 1 or 2 once the header is accepted; else 0
+    int16_t track_count;     // 0 until the header is accepted
     uint16_t division;       // the raw time base word, once accepted
+    uint64_t file_time_usec;
     // The name column: empty, a sequence name (zero bytes shown as '_'),
     // or a message beginning "**".
     char name_column[message_max + 1];
@@ -34,18 +35,21 @@ struct scan_result {
 };
 
 struct scan_state {
-    chunk_reader reader;
+    byte_reader reader;
     track_clock clock;
-    // The read-ahead byte: each event's handler reads the delta time after
-    // its event and the byte after that, and leaves that byte here for the
-    // event loop to dispatch on. A data byte where a status belongs is not
-    // taken as running status: it is no status at all (unknown_status).
-    uint8_t running_status;
+    // The byte read ahead of the next event: each event's handler reads the
+    // delta time after its event and the byte after that, and leaves that
+    // byte here for the event loop to dispatch on. It is the running status
+    // only where it is a status byte; a data byte where a status belongs is
+    // a running-status repeat after a channel event (the channel handlers
+    // walk those themselves) and no status at all anywhere else
+    // (unknown_status).
+    uint8_t read_ahead;
     bool end_of_track;
     int32_t track_index;     // 0-based; wider than the header's count, so it never wraps
     uint32_t meta_len;
     unsigned char meta_data[meta_data_max + 1];
-    scan_result out;
+    scan_result result;
 };
 
 } // namespace smf

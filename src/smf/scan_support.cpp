@@ -20,17 +20,10 @@ void copy_text(char (&to)[message_max + 1], const char *text)
 
 void set_time_base(track_clock &c, uint16_t division)
 {
-    if (division < 0x8000) {
-        c.ticks_per_quarter = division;
-        c.smpte_ticks_per_sec = 0;
-        return;
-    }
-    // The high byte is minus the frames per second, the low byte the ticks
-    // per frame; 29 stands for 29.97 frames and is taken as 29.
-    uint32_t frames = 256u - (division >> 8);
-    uint32_t ticks_per_frame = division & 0xFFu;
-    c.ticks_per_quarter = 0;
-    c.smpte_ticks_per_sec = frames * ticks_per_frame;
+    const bool smpte = is_smpte(division);
+    c.ticks_per_quarter = smpte ? 0 : division;
+    // The listing's clock takes 29 frames as 29, not as 29.97.
+    c.smpte_ticks_per_sec = smpte ? smpte_frames(division) * smpte_ticks_per_frame(division) : 0;
 }
 
 // The bytes that are no status: data bytes where a status belongs, and the
@@ -54,7 +47,7 @@ constexpr status_table status_kinds = make_status_table();
 // Only the first unknown status is reported: after it the name column
 // begins with '*', and the bytes that follow it add no ticks. So a run of
 // unknown bytes in the window is passed over at once.
-void skip_unknown_run(chunk_reader &r)
+void skip_unknown_run(byte_reader &r)
 {
     const unsigned char *p = window_next(r);
     uint32_t left = window_left(r);
@@ -72,36 +65,36 @@ void begin_scan(scan_state &s, input_handle file, uint64_t file_size)
     s.clock.ticks_per_quarter = 0;
     s.clock.smpte_ticks_per_sec = 0;
     start_track_clock(s.clock);
-    s.running_status = 0;
+    s.read_ahead = 0;
     s.end_of_track = false;
     s.track_index = 0;
     s.meta_len = 0;
-    scan_result &out = s.out;
-    out.result = 0;
-    out.format_char = '-';
-    out.track_count = 0;
-    out.file_time_usec = 0;
-    out.header_accepted = false;
-    out.division = 0;
-    out.name_column[0] = 0;
-    out.message[0] = 0;
+    scan_result &found = s.result;
+    found.status = 0;
+    found.header_accepted = false;
+    found.format = 0;
+    found.track_count = 0;
+    found.division = 0;
+    found.file_time_usec = 0;
+    found.name_column[0] = 0;
+    found.message[0] = 0;
 }
 
 void set_message(scan_state &s, const char *text)
 {
-    copy_text(s.out.name_column, text);
-    copy_text(s.out.message, text);
+    copy_text(s.result.name_column, text);
+    copy_text(s.result.message, text);
 }
 
-void capture_name(scan_result &out, const unsigned char *data, uint32_t len)
+void capture_name(scan_result &found, const unsigned char *data, uint32_t len)
 {
     uint32_t n = len < name_column_max ? len : name_column_max;
     for (uint32_t i = 0; i < n; ++i)
-        out.name_column[i] = data[i] ? static_cast<char>(data[i]) : '_';
-    out.name_column[n] = 0;
+        found.name_column[i] = data[i] ? static_cast<char>(data[i]) : '_';
+    found.name_column[n] = 0;
 }
 
-bool read_chunk_id(chunk_reader &r, const char *id)
+bool read_chunk_id(byte_reader &r, const char *id)
 {
     bool same = true;
     for (int i = 0; i < 4; ++i)
@@ -111,7 +104,7 @@ bool read_chunk_id(chunk_reader &r, const char *id)
 
 bool read_header(scan_state &s)
 {
-    chunk_reader &r = s.reader;
+    byte_reader &r = s.reader;
     bool is_mthd = read_chunk_id(r, "MThd");
     uint32_t length = read_be32(r);
     uint16_t format = read_be16(r);
@@ -129,17 +122,17 @@ bool read_header(scan_state &s)
         set_message(s, msg_unknown_format);
         return false;
     }
-    s.out.format_char = static_cast<char>('0' + format);
-    s.out.track_count = tracks;
-    s.out.header_accepted = true;
-    s.out.division = division;
+    s.result.format = format;
+    s.result.track_count = tracks;
+    s.result.header_accepted = true;
+    s.result.division = division;
     set_time_base(s.clock, division);
     return true;
 }
 
 uint8_t finish_channel_event(scan_state &s, uint32_t data_left, uint8_t &last_data)
 {
-    chunk_reader &r = s.reader;
+    byte_reader &r = s.reader;
     // The usual case, all of it in the window with a short delta time, is
     // taken in one step.
     if (window_left(r) >= data_left + 3) {
@@ -160,21 +153,21 @@ uint8_t finish_channel_event(scan_state &s, uint32_t data_left, uint8_t &last_da
 
 void unknown_status(scan_state &s)
 {
-    if (s.out.name_column[0] != '*') {
+    if (s.result.name_column[0] != '*') {
         char text[message_max + 1];
         std::snprintf(text, sizeof text, "** unknown MIDI status %06llx:%02x",
                       static_cast<unsigned long long>(last_byte_offset(s.reader)),
-                      static_cast<unsigned>(s.running_status));
+                      static_cast<unsigned>(s.read_ahead));
         set_message(s, text);
     }
     skip_unknown_run(s.reader);
-    s.running_status = read_byte(s.reader);
+    s.read_ahead = read_byte(s.reader);
 }
 
 void system_event(scan_state &s)
 {
-    chunk_reader &r = s.reader;
-    switch (s.running_status) {
+    byte_reader &r = s.reader;
+    switch (s.read_ahead) {
     case status_sysex:
     case status_sysex_escape: skip_bytes(r, read_varlen(r)); next_event(s); break;
     case status_song_position: read_byte(r); read_byte(r); next_event(s); break;
@@ -198,10 +191,10 @@ void end_track(scan_state &s)
 {
     flush_ticks(s.clock);
     uint64_t t = s.clock.track_time_usec;
-    if (s.out.format_char == '2')
-        s.out.file_time_usec = add_saturated(s.out.file_time_usec, t);
-    else if (t > s.out.file_time_usec)
-        s.out.file_time_usec = t;
+    if (s.result.format == 2)
+        s.result.file_time_usec = add_saturated(s.result.file_time_usec, t);
+    else if (t > s.result.file_time_usec)
+        s.result.file_time_usec = t;
 }
 
 } // namespace smf

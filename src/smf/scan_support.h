@@ -18,7 +18,7 @@ void set_message(scan_state &s, const char *text);
 
 // The name column takes a sequence name, cut to name_column_max bytes,
 // each zero byte shown as '_' so that it cannot end the text early.
-void capture_name(scan_result &out, const unsigned char *data, uint32_t len);
+void capture_name(scan_result &found, const unsigned char *data, uint32_t len);
 
 // The 14 bytes of the header chunk; false (with its message) when the file
 // is refused.
@@ -26,13 +26,13 @@ bool read_header(scan_state &s);
 
 // Reads four bytes and compares them with a chunk id. Bytes read past the
 // end are 0, so a file that ends early never passes.
-bool read_chunk_id(chunk_reader &r, const char *id);
+bool read_chunk_id(byte_reader &r, const char *id);
 
 // The delta time of the next event and the byte after it.
 inline void next_event(scan_state &s)
 {
     add_ticks(s.clock, read_varlen(s.reader));
-    s.running_status = read_byte(s.reader);
+    s.read_ahead = read_byte(s.reader);
 }
 
 // The end of a channel event: its remaining data bytes (0 or 1) are passed

@@ -1,14 +1,16 @@
 // The Standard MIDI File decoder: one forward pass over a file, reporting
-// what it decodes to a sink (see events.h) and returning the listing's
-// values. It knows no options, no output and no file names.
+// what it decodes to a sink (see events.h) and returning what it found
+// (scan_result), which the sink's finish then shows. It knows no options,
+// no output and no file names.
 //
 // How the event loop reads: every handler is entered with the status byte
-// of its event in running_status, reads the event's data, then the delta
-// time of the next event and the byte after it, and leaves that byte in
-// running_status (the read-ahead rule). So the loop dispatches on a byte
-// that has always been read already, and a channel handler that finds a
-// data byte there goes on with a running-status repeat itself. All bytes
-// come through the chunk reader, whose refill rule (chunk_reader.h) makes
+// of its event in read_ahead, reads the event's data, then the delta time
+// of the next event and the byte after it, and leaves that byte in
+// read_ahead (the read-ahead rule; a status byte there is the running
+// status). So the loop dispatches on a byte that has always been read
+// already, and a channel handler that finds a data byte there goes on with
+// a running-status repeat itself. All bytes
+// come through the byte reader, whose refill rule (byte_reader.h) makes
 // a read past the end yield 0 and set eof, tested at the top of the loop.
 //
 // The scanner never skips by a chunk length: a track ends at its End of
@@ -29,7 +31,7 @@ void decode_event(scan_state &s, Sink &sink)
     // A chain of tests rather than a switch: the processor predicts them
     // better than the jump table a switch becomes, which missed at nearly
     // every change of status.
-    uint8_t status = s.running_status;
+    uint8_t status = s.read_ahead;
     if (status < 0x80)
         unknown_status(s);
     else if (status >= status_sysex)
@@ -47,7 +49,7 @@ void run_event_loop(scan_state &s, Sink &sink)
         if (s.end_of_track) return;
         if (s.reader.eof) {
             set_message(s, msg_unexpected_eof);
-            s.track_index = s.out.track_count;   // no further track
+            s.track_index = s.result.track_count;   // no further track
             return;
         }
         decode_event(s, sink);
@@ -65,7 +67,7 @@ bool scan_track(scan_state &s, Sink &sink)
     const int32_t track = s.track_index;
     start_track_clock(s.clock);
     add_ticks(s.clock, read_varlen(s.reader));
-    s.running_status = read_byte(s.reader);
+    s.read_ahead = read_byte(s.reader);
     s.end_of_track = false;
     run_event_loop(s, sink);
     end_track(s);
@@ -83,23 +85,22 @@ const scan_result &scan_smf(scan_state &s, Sink &sink, input_handle file, uint64
     begin_scan(s, file, file_size);
     if (file < 0) {
         set_message(s, msg_cant_open);
-        s.out.result = 1;
-        return s.out;
+        s.result.status = 1;
+        return s.result;
     }
     if (!read_header(s)) {
-        s.out.result = 1;
-        return s.out;
+        s.result.status = 1;
+        return s.result;
     }
     if constexpr ((Sink::events & want_header) != 0)
-        sink.on_header(header_event{static_cast<uint16_t>(s.out.format_char - '0'),
-                                    s.out.track_count, s.out.division});
-    for (s.track_index = 0; s.track_index < s.out.track_count;) {
+        sink.on_header(header_event{s.result.format, s.result.track_count, s.result.division});
+    for (s.track_index = 0; s.track_index < s.result.track_count;) {
         if (!scan_track(s, sink)) {
-            s.out.result = 1;
-            return s.out;
+            s.result.status = 1;
+            return s.result;
         }
     }
-    return s.out;
+    return s.result;
 }
 
 } // namespace smf

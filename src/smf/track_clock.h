@@ -6,27 +6,12 @@
 #ifndef QUIVERN_SMF_TRACK_CLOCK_H
 #define QUIVERN_SMF_TRACK_CLOCK_H
 
+#include "smf/saturating.h"
+#include "smf/time_base.h"
+
 #include <cstdint>
 
 namespace smf {
-
-// Times and tick counts never wrap: a sum or product that would pass the
-// largest 64-bit value stays at it.
-constexpr uint64_t time_max = UINT64_MAX;
-
-inline uint64_t add_saturated(uint64_t a, uint64_t b)
-{
-    uint64_t sum = a + b;
-    return sum < a ? time_max : sum;
-}
-
-inline uint64_t multiply_saturated(uint64_t a, uint64_t b)
-{
-    if (a != 0 && b > time_max / a) return time_max;
-    return a * b;
-}
-
-constexpr uint32_t default_tempo_usec = 500000;   // 120 quarter notes a minute
 
 struct track_clock {
     uint32_t tempo_usec;           // microseconds per quarter note

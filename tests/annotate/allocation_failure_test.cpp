@@ -38,7 +38,7 @@ lines lyric_lines(std::initializer_list<int> failing)
     file_output out;
     out.open_spill = no_temporary_file;
     sink.settings = settings;
-    reset_listing_sink(sink, out);
+    sink.start(out);
     std::string data;
     for (int i = 0; i < 150; ++i) data += char('A' + i % 26);
     smf::text_event e{5, reinterpret_cast<const unsigned char *>(data.data()),

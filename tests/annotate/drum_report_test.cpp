@@ -184,10 +184,10 @@ TEST(DrumUsage, EveryScanStartsClear)
     file_output out;
     sink->settings = settings;
     for (const scan_case &c : cases) {
-        reset_listing_sink(*sink, out);
+        sink->start(out);
         scan_bytes(drums, *sink);
         ASSERT_EQ(sink->drums.kit, 2) << "the electric kit was chosen";
-        reset_listing_sink(*sink, out);
+        sink->start(out);
         scan_bytes(c.file, *sink);
         EXPECT_EQ(sink->drums.kit, 0) << c.what;
         EXPECT_EQ(drum_report(sink->drums), none_report) << c.what;

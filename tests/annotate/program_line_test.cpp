@@ -33,7 +33,7 @@ TEST(DrumKitSelection, EveryBoundary)
         listing_sink sink;
         file_output out;
         sink.settings = settings;
-        reset_listing_sink(sink, out);
+        sink.start(out);
         sink.drums.kit = 4;
         sink.on_program(smf::program_event{10, uint8_t(c.program), 0, 0, 0});
         EXPECT_EQ(sink.drums.kit, c.current_kit) << "program " << c.program;

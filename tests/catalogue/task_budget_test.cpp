@@ -35,18 +35,18 @@ TEST(TaskBudget, OutputPastItsShareGoesToTheTemporaryFile)
     file_task task;
     const size_t b = task_budget(8);
     set_task_budget(task, b, nullptr);
-    EXPECT_EQ(task.out.budget, b);
+    EXPECT_EQ(task.output.budget, b);
     EXPECT_EQ(task.work.record.texts.budget, b / 4);
     EXPECT_EQ(task.work.record.programs.budget, b / 4);
     const std::string line(100, 'x');
     size_t stored = 0;
     while (stored <= b) {
-        ASSERT_TRUE(append_body(task.out, line.data(), line.size()));
+        ASSERT_TRUE(append_body(task.output, line.data(), line.size()));
         stored += line.size();
     }
-    EXPECT_LE(task.out.block_capacity, b);
-    EXPECT_NE(task.out.spill, nullptr);
-    EXPECT_EQ(output_size(task.out), stored);
+    EXPECT_LE(task.output.block_capacity, b);
+    EXPECT_NE(task.output.spill, nullptr);
+    EXPECT_EQ(output_size(task.output), stored);
 }
 
 // A record written through as it is made: its block needs little, and the
@@ -59,14 +59,14 @@ TEST(TaskBudget, ThroughTheTextStoreTakesTheBlocksShare)
     stream_ptr through = temporary_stream();
     ASSERT_NE(through, nullptr);
     set_task_budget(task, b, through.get());
-    EXPECT_EQ(task.out.through, through.get());
-    EXPECT_EQ(task.out.budget, b / 4);
+    EXPECT_EQ(task.output.through, through.get());
+    EXPECT_EQ(task.output.budget, b / 4);
     EXPECT_EQ(task.work.record.texts.budget, b);
     EXPECT_EQ(task.work.record.programs.budget, b / 4);
     // The same slot, made for a task that waits, has the shares back.
     set_task_budget(task, b, nullptr);
-    EXPECT_EQ(task.out.through, nullptr);
-    EXPECT_EQ(task.out.budget, b);
+    EXPECT_EQ(task.output.through, nullptr);
+    EXPECT_EQ(task.output.budget, b);
     EXPECT_EQ(task.work.record.texts.budget, b / 4);
 }
 

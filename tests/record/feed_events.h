@@ -90,7 +90,7 @@ inline std::string body_of(const file_output &out)
 // The record's line, written alone.
 inline std::string record_line(const record_summary &sum, const record_sink &s)
 {
-    record_output out;
+    record_scratch out;
     file_output to;
     write_record(sum, s, out, to);
     return body_of(to);

@@ -295,7 +295,7 @@ TEST(RecordWriter, StringsAreTheFilesBytes)
         std::string path = "dir/" + c.in + ".mid";
         // The summary takes the path with its length: zero bytes included.
         record_summary sum{path, 1, true, nullptr, "0:00"};
-        record_output out;
+        record_scratch out;
         file_output to;
         ASSERT_TRUE(write_record(sum, f.sink, out, to));
         rapidjson::Document d = parse_line(feed::body_of(to));
@@ -554,7 +554,7 @@ TEST(RecordWriter, NewSinkIsEmpty)
 TEST(RecordWriter, AppendsOneLinePerRecord)
 {
     fresh_sink f;
-    record_output out;
+    record_scratch out;
     file_output to;
     ASSERT_TRUE(append_body(to, "before\n", 7));
     feed::header(f.sink, 0, 1, 96);
@@ -594,7 +594,7 @@ TEST(RecordWriter, AnyBudgetAnyStartSpilledOrWrittenThrough)
             for (bool through : {false, true}) {
                 SCOPED_TRACE(std::to_string(budget) + " " + std::to_string(before) +
                              (through ? " through" : " spilled"));
-                record_output out;
+                record_scratch out;
                 file_output to;
                 to.budget = budget;
                 stream_ptr direct = temporary_stream();
@@ -629,7 +629,7 @@ TEST(RecordWriter, AStoreLostAfterThePartThatWentThrough)
     // The temporary file now ends before what was stored in it.
     ASSERT_EQ(std::fflush(f.sink.texts.spill), 0);
     ASSERT_EQ(ftruncate(fileno(f.sink.texts.spill), 100), 0);
-    record_output out;
+    record_scratch out;
     file_output to;
     to.budget = 64;
     stream_ptr direct = temporary_stream();
@@ -698,7 +698,7 @@ TEST(RecordWriter, LostEventsLeaveNoRecord)
         feed::text(f.sink, 0, 0, 1, "one");
         feed::program(f.sink, 0, 0, 1, 1);
         ++(programs ? f.sink.program_count : f.sink.text_count);   // one more than the store holds
-        record_output out;
+        record_scratch out;
         file_output to;
         EXPECT_FALSE(write_record(sum, f.sink, out, to)) << programs;
     }

@@ -110,7 +110,7 @@ uint64_t time_by_steps(const std::vector<tempo_change> &tempos, bool per_track, 
 {
     uint128 sum = 0;
     for (uint64_t t = 0; t < tick; ++t) {
-        uint32_t rate = default_tempo;
+        uint32_t rate = smf::default_tempo_usec;
         uint64_t from = 0;
         for (const tempo_change &c : tempos) {
             if ((per_track && c.track != track) || c.tick > t || c.tick < from) continue;

@@ -12,7 +12,7 @@ namespace {
 
 struct sample_writer {
     record_sink sink;
-    record_output out;
+    record_scratch scratch;
     file_output records;
     int failures = 0;
 };
@@ -190,7 +190,7 @@ void write_keys(sample_writer &w)
             feed::signature(w.sink, 0, 0, smf::meta_key_signature,
                             feed::bytes{char(k & 0xFF), char(mode)});
             feed::track_end(w.sink, 0, 96);
-            if (!write_record(feed::summary("key.mid", 30, true, nullptr, " 0:00"), w.sink, w.out,
+            if (!write_record(feed::summary("key.mid", 30, true, nullptr, " 0:00"), w.sink, w.scratch,
                               w.records))
                 ++w.failures;
         }
@@ -210,7 +210,7 @@ int main(int argc, char **argv)
         reset_record_sink(w.sink);
         s.fill(w.sink);
         record_summary sum{s.path, s.size, s.valid, s.message, s.time};
-        if (!write_record(sum, w.sink, w.out, w.records)) ++w.failures;
+        if (!write_record(sum, w.sink, w.scratch, w.records)) ++w.failures;
     }
     write_keys(w);
     std::FILE *f = std::fopen(argv[1], "wb");

@@ -245,10 +245,11 @@ TEST(ScanMidiFile, CantOpen)
     std::unique_ptr<smf::scan_state> state(new smf::scan_state);
     quiet_sink sink;
     const smf::scan_result &r = smf::scan_smf(*state, sink, -1, 100);
-    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(r.status, 1);
     EXPECT_STREQ(r.name_column, "** can't open file");
     EXPECT_STREQ(r.message, "** can't open file");
-    EXPECT_EQ(r.format_char, '-');
+    EXPECT_FALSE(r.header_accepted);
+    EXPECT_EQ(r.format, 0);
     EXPECT_EQ(r.track_count, 0);
     EXPECT_EQ(r.file_time_usec, 0u);
 }

@@ -13,7 +13,7 @@ struct scan_outcome {
     int result;
     std::string midi_name;   // the name column
     std::string message;
-    char format_char;
+    char format_char;        // as the listing shows it: '-' until the header is accepted
     int track_count;
     uint64_t file_time_usec;
 };
@@ -33,8 +33,9 @@ scan_outcome scan_bytes(const std::string &data, Sink &sink, uint64_t size)
     input_handle file = open_input(path.c_str());
     const smf::scan_result &r = smf::scan_smf(*state, sink, file, size);
     close_input(file);
-    return scan_outcome{r.result,         r.name_column,       r.message,
-                        r.format_char,    r.track_count,       r.file_time_usec};
+    const char format_char = r.header_accepted ? char('0' + r.format) : '-';
+    return scan_outcome{r.status,         r.name_column,       r.message,
+                        format_char,      r.track_count,       r.file_time_usec};
 }
 
 template <class Sink>

@@ -33,7 +33,7 @@ inline listing_outcome scan_listing(const std::string &data,
     std::unique_ptr<listing_sink> sink(new listing_sink);
     std::unique_ptr<file_output> out(new file_output);
     sink->settings = settings;
-    reset_listing_sink(*sink, *out);
+    sink->start(*out);
     listing_outcome o;
     o.scan = scan_bytes(data, *sink);
     o.lines = output_text(*out);

@@ -1,4 +1,4 @@
-// The chunk reader: every byte of a file passes through read_byte, which
+// The byte reader: every byte of a file passes through read_byte, which
 // serves it from a window refilled by one block read at a time.
 //
 // The refill rule, the one choke point of the input: refill_window reads
@@ -7,8 +7,8 @@
 // sets eof; callers test the flag when they must, and a read too far is
 // otherwise harmless, as the 0 it yields ends every quantity and matches
 // no chunk id. Once eof is set no further read is tried.
-#ifndef QUIVERN_SMF_CHUNK_READER_H
-#define QUIVERN_SMF_CHUNK_READER_H
+#ifndef QUIVERN_SMF_BYTE_READER_H
+#define QUIVERN_SMF_BYTE_READER_H
 
 #include "platform/file_input.h"
 
@@ -23,7 +23,7 @@ namespace smf {
 
 constexpr uint32_t window_size = QUIVERN_WINDOW_SIZE;
 
-struct chunk_reader {
+struct byte_reader {
     input_handle file;     // opened and closed by the caller of the scan
     uint64_t file_size;    // as the directory search reported it
     uint64_t window_base;  // file offset of window[0]
@@ -34,22 +34,22 @@ struct chunk_reader {
 };
 
 // Starts a file: the reads that follow use the given stream and size.
-void reset_reader(chunk_reader &r, input_handle file, uint64_t file_size);
+void reset_reader(byte_reader &r, input_handle file, uint64_t file_size);
 
 // Refills the window and returns its first byte, or 0 with eof set.
-uint8_t refill_window(chunk_reader &r);
+uint8_t refill_window(byte_reader &r);
 
-inline uint8_t read_byte(chunk_reader &r)
+inline uint8_t read_byte(byte_reader &r)
 {
     if (r.window_pos >= r.window_len) return refill_window(r);
     return r.window[r.window_pos++];
 }
 
-uint16_t read_be16(chunk_reader &r);
-uint32_t read_be32(chunk_reader &r);
+uint16_t read_be16(byte_reader &r);
+uint32_t read_be32(byte_reader &r);
 
 // A variable-length quantity of any length, byte by byte.
-uint32_t read_long_varlen(chunk_reader &r);
+uint32_t read_long_varlen(byte_reader &r);
 
 // The quantities of one or two bytes that nearly every delta time and
 // length is, decoded at p where at least two bytes are readable: returns
@@ -68,7 +68,7 @@ inline uint32_t short_varlen(const unsigned char *p, uint32_t &value)
     return 0;
 }
 
-inline uint32_t read_varlen(chunk_reader &r)
+inline uint32_t read_varlen(byte_reader &r)
 {
     uint32_t value;
     if (r.window_len - r.window_pos >= 2) {
@@ -84,18 +84,18 @@ inline uint32_t read_varlen(chunk_reader &r)
 // The bytes of the window not yet returned, for a caller that decodes a
 // few at once: window_left of them start at window_next, and window_take
 // passes over n of them as n calls of read_byte would.
-inline const unsigned char *window_next(const chunk_reader &r) { return r.window + r.window_pos; }
-inline uint32_t window_left(const chunk_reader &r) { return r.window_len - r.window_pos; }
-inline void window_take(chunk_reader &r, uint32_t n) { r.window_pos += n; }
+inline const unsigned char *window_next(const byte_reader &r) { return r.window + r.window_pos; }
+inline uint32_t window_left(const byte_reader &r) { return r.window_len - r.window_pos; }
+inline void window_take(byte_reader &r, uint32_t n) { r.window_pos += n; }
 
 // Passes over n bytes, stopping at the first read past the end.
-void skip_bytes(chunk_reader &r, uint32_t n);
+void skip_bytes(byte_reader &r, uint32_t n);
 
 // Reads n bytes, keeping the first keep of them in out; stops at the first
 // read past the end. Returns the number of bytes the file held.
-uint32_t read_spread_bytes(chunk_reader &r, uint32_t n, unsigned char *out, uint32_t keep);
+uint32_t read_spread_bytes(byte_reader &r, uint32_t n, unsigned char *out, uint32_t keep);
 
-inline uint32_t read_bytes(chunk_reader &r, uint32_t n, unsigned char *out, uint32_t keep)
+inline uint32_t read_bytes(byte_reader &r, uint32_t n, unsigned char *out, uint32_t keep)
 {
     // Data short enough to keep whole and lying in the window, as nearly
     // every meta event's is, is copied in one step.
@@ -108,7 +108,7 @@ inline uint32_t read_bytes(chunk_reader &r, uint32_t n, unsigned char *out, uint
 }
 
 // File offset of the byte that read_byte returned last.
-uint64_t last_byte_offset(const chunk_reader &r);
+uint64_t last_byte_offset(const byte_reader &r);
 
 } // namespace smf
 

@@ -1,4 +1,4 @@
-#include "catalogue/listing.h"
+#include "annotate/listing_line.h"
 
 #include "output/formatters.h"
 #include "output/output.h"
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-size_t build_display_name(const std::string &file_name, char *out)
+size_t build_display_name(std::string_view file_name, char *out)
 {
     size_t len = 0;
     size_t n = file_name.size() < shown_name_max ? file_name.size() : shown_name_max;
@@ -29,7 +29,7 @@ size_t build_display_name(const std::string &file_name, char *out)
     return len;
 }
 
-int write_header()
+int write_column_header()
 {
     static const char header[] =
         "Filename                     Size F #T  Time Midi Name\n"
@@ -41,7 +41,7 @@ namespace {
 
 // The name by the terminal rule, filled with blanks to 14 columns; returns
 // its length.
-size_t shown_name(const std::string &file_name, bool terminal, char *line)
+size_t shown_name(std::string_view file_name, bool terminal, char *line)
 {
     size_t len = build_display_name(file_name, line);
     size_t blanks = blanks_to_fill(line, len, 14);
@@ -52,17 +52,19 @@ size_t shown_name(const std::string &file_name, bool terminal, char *line)
 
 } // namespace
 
-bool append_listing_line(const std::string &file_name, uint64_t file_size,
-                         const smf::scan_result &scan, bool terminal, file_output &out)
+bool append_listing_line(const found_file &file, const smf::scan_result &scan, bool terminal,
+                         file_output &out)
 {
     char time_text[play_time_max + 1];
     char size_text[8];
     format_play_time(scan.file_time_usec, time_text);
-    format_file_size(file_size, size_text);
+    format_file_size(file.size, size_text);
     char line[listing_line_max];
-    size_t len = shown_name(file_name, terminal, line);
+    size_t len = shown_name(file.name, terminal, line);
+    // The format is '-' until the header is accepted.
+    const char format = scan.header_accepted ? static_cast<char>('0' + scan.format) : '-';
     int n = std::snprintf(line + len, listing_middle_max, "            %s %c %2d %s ", size_text,
-                          scan.format_char, scan.track_count, time_text);
+                          format, scan.track_count, time_text);
     len += static_cast<size_t>(n);
     size_t name_len = std::strlen(scan.name_column);
     std::memcpy(line + len, scan.name_column, name_len);

@@ -1,10 +1,10 @@
-#include "smf/chunk_reader.h"
+#include "smf/byte_reader.h"
 
 #include <cstring>
 
 namespace smf {
 
-void reset_reader(chunk_reader &r, input_handle file, uint64_t file_size)
+void reset_reader(byte_reader &r, input_handle file, uint64_t file_size)
 {
     r.file = file;
     r.file_size = file_size;
@@ -14,7 +14,7 @@ void reset_reader(chunk_reader &r, input_handle file, uint64_t file_size)
     r.eof = false;
 }
 
-uint8_t refill_window(chunk_reader &r)
+uint8_t refill_window(byte_reader &r)
 {
     // Once the end is found, no further read is tried: a file that shrank
     // after the search cannot deliver bytes that are not its own.
@@ -34,21 +34,21 @@ uint8_t refill_window(chunk_reader &r)
     return r.window[r.window_pos++];
 }
 
-uint16_t read_be16(chunk_reader &r)
+uint16_t read_be16(byte_reader &r)
 {
     uint32_t high = read_byte(r);
     uint32_t low = read_byte(r);
     return static_cast<uint16_t>(high << 8 | low);
 }
 
-uint32_t read_be32(chunk_reader &r)
+uint32_t read_be32(byte_reader &r)
 {
     uint32_t high = read_be16(r);
     uint32_t low = read_be16(r);
     return high << 16 | low;
 }
 
-uint32_t read_long_varlen(chunk_reader &r)
+uint32_t read_long_varlen(byte_reader &r)
 {
     // No limit on the number of bytes: a longer quantity than the format
     // allows is read to its end, keeping the low 32 bits. Past the end the
@@ -67,7 +67,7 @@ namespace {
 // Takes up to n bytes from the window in one step, refilling it as needed;
 // returns how many it took and sets from to the first of them. 0 means a
 // read past the end.
-uint32_t take_from_window(chunk_reader &r, uint32_t n, const unsigned char *&from)
+uint32_t take_from_window(byte_reader &r, uint32_t n, const unsigned char *&from)
 {
     if (r.window_pos >= r.window_len) {
         refill_window(r);
@@ -83,7 +83,7 @@ uint32_t take_from_window(chunk_reader &r, uint32_t n, const unsigned char *&fro
 
 } // namespace
 
-void skip_bytes(chunk_reader &r, uint32_t n)
+void skip_bytes(byte_reader &r, uint32_t n)
 {
     const unsigned char *from;
     while (n > 0) {
@@ -93,7 +93,7 @@ void skip_bytes(chunk_reader &r, uint32_t n)
     }
 }
 
-uint32_t read_spread_bytes(chunk_reader &r, uint32_t n, unsigned char *out, uint32_t keep)
+uint32_t read_spread_bytes(byte_reader &r, uint32_t n, unsigned char *out, uint32_t keep)
 {
     uint32_t done = 0;
     const unsigned char *from;
@@ -109,7 +109,7 @@ uint32_t read_spread_bytes(chunk_reader &r, uint32_t n, unsigned char *out, uint
     return done;
 }
 
-uint64_t last_byte_offset(const chunk_reader &r)
+uint64_t last_byte_offset(const byte_reader &r)
 {
     return r.window_base + r.window_pos - 1;
 }

@@ -1,4 +1,4 @@
-#include "smf/chunk_reader.h"
+#include "smf/byte_reader.h"
 
 #include "support/midi_builder.h"
 #include "support/temp_dir.h"
@@ -27,10 +27,10 @@ public:
 private:
     temp_dir dir;
     input_handle file;
-    std::unique_ptr<chunk_reader> reader{new chunk_reader};
+    std::unique_ptr<byte_reader> reader{new byte_reader};
 
 public:
-    chunk_reader &r;
+    byte_reader &r;
 };
 
 std::string pattern_bytes(size_t n)
@@ -40,7 +40,7 @@ std::string pattern_bytes(size_t n)
     return s;
 }
 
-TEST(ChunkReader, EmptyFileSetsEofOnFirstRead)
+TEST(ByteReader, EmptyFileSetsEofOnFirstRead)
 {
     reader_fixture f("");
     EXPECT_FALSE(f.r.eof);
@@ -48,7 +48,7 @@ TEST(ChunkReader, EmptyFileSetsEofOnFirstRead)
     EXPECT_TRUE(f.r.eof);
 }
 
-TEST(ChunkReader, EveryByteInOrderAcrossWindowBoundaries)
+TEST(ByteReader, EveryByteInOrderAcrossWindowBoundaries)
 {
     for (size_t n : {size_t(16383), size_t(16384), size_t(16385), size_t(40000)}) {
         std::string data = pattern_bytes(n);
@@ -65,7 +65,7 @@ TEST(ChunkReader, EveryByteInOrderAcrossWindowBoundaries)
     }
 }
 
-TEST(ChunkReader, BigEndianNumbers)
+TEST(ByteReader, BigEndianNumbers)
 {
     reader_fixture f(midi::raw({0x01, 0xE0, 0x00, 0x00, 0x00, 0x06, 0xFF, 0xFE, 0xFD, 0xFC}));
     EXPECT_EQ(read_be16(f.r), 480);
@@ -78,7 +78,7 @@ struct varlen_case {
     uint32_t value;
 };
 
-TEST(ChunkReader, VariableLengthQuantities)
+TEST(ByteReader, VariableLengthQuantities)
 {
     using midi::raw;
     const varlen_case cases[] = {
@@ -99,14 +99,14 @@ TEST(ChunkReader, VariableLengthQuantities)
     }
 }
 
-TEST(ChunkReader, QuantityCutByTheEndOfTheFileEnds)
+TEST(ByteReader, QuantityCutByTheEndOfTheFileEnds)
 {
     reader_fixture f(midi::raw({0x81, 0x81}));
     EXPECT_EQ(read_varlen(f.r), (1u << 14) | (1u << 7));
     EXPECT_TRUE(f.r.eof);
 }
 
-TEST(ChunkReader, FileShorterThanItsReportedSize)
+TEST(ByteReader, FileShorterThanItsReportedSize)
 {
     // The file shrank after the search: only its own bytes are read, and the
     // end is found where they end, not at the reported size.
@@ -118,7 +118,7 @@ TEST(ChunkReader, FileShorterThanItsReportedSize)
     EXPECT_TRUE(f.r.eof);
 }
 
-TEST(ChunkReader, FileLongerThanItsReportedSizeStopsAtTheSize)
+TEST(ByteReader, FileLongerThanItsReportedSizeStopsAtTheSize)
 {
     reader_fixture f("abcdef", 3);
     EXPECT_EQ(read_byte(f.r), 'a');
@@ -128,7 +128,7 @@ TEST(ChunkReader, FileLongerThanItsReportedSizeStopsAtTheSize)
     EXPECT_TRUE(f.r.eof);
 }
 
-TEST(ChunkReader, SkipAndBlockReadsStopAtTheEnd)
+TEST(ByteReader, SkipAndBlockReadsStopAtTheEnd)
 {
     std::string data = pattern_bytes(30000);
     {
