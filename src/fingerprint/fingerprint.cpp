@@ -1,5 +1,7 @@
 #include "fingerprint/fingerprint.h"
 
+#include "smf/time_base.h"
+
 namespace {
 
 using u128 = fingerprint_u128;
@@ -55,10 +57,9 @@ bool make_onset_base(onset_base &base, uint16_t division)
 {
     uint64_t ticks = division;
     base.scale = 1;
-    if (division & 0x8000) {
-        // A negative frame rate in the high byte, ticks per frame in the low.
-        uint64_t frames = 256u - (division >> 8);
-        ticks = division & 0xFFu;
+    if (smf::is_smpte(division)) {
+        uint64_t frames = smf::smpte_frames(division);
+        ticks = smf::smpte_ticks_per_frame(division);
         if (frames == 29) {
             frames = 30000;
             base.scale = 1001;

@@ -77,14 +77,6 @@ namespace {
 bool is_control(unsigned char c) { return c < 0x20 || c == 0x7F; }
 }
 
-void out_write(const char *data, size_t len)
-{
-    if (len == 0) return;
-    errno = 0;
-    size_t n = std::fwrite(data, 1, len, stdout);
-    if (n != len) write_failed(errno ? errno : EIO);
-}
-
 const char *shown_text(const char *text, bool terminal, std::string &scratch)
 {
     if (!terminal) return text;

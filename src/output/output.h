@@ -20,9 +20,6 @@ void out_printf(const char *format, ...)
 #endif
     ;
 
-// Writes len bytes to standard output; a failed write ends the run.
-void out_write(const char *data, size_t len);
-
 // Text that came from outside the program (a file name, a name column, an
 // annotation line) as it may be shown: unchanged, or, on a terminal, with
 // every byte below 0x20 and the byte 0x7F replaced by '?'. Returns text

@@ -141,8 +141,4 @@ void end_search(dir_search &s);
 // directory part (up to and including the last separator, or empty).
 void split_argument(const char *arg, std::string &drive, std::string &dir);
 
-// Joins drive, directory and a found name into the path to open.
-void join_path(const std::string &drive, const std::string &dir,
-               const std::string &name, std::string &path);
-
 #endif

@@ -5,7 +5,12 @@
 #ifndef QUIVERN_PLATFORM_DIR_SEARCH_SYSTEM_H
 #define QUIVERN_PLATFORM_DIR_SEARCH_SYSTEM_H
 
-#include "platform/dir_search.h"
+#include <cstdint>
+
+// Declared in dir_search.h, which the systems' files include beside this.
+struct dir_search;
+struct search_level;
+enum class search_outcome;
 
 // The separator joined after a subdirectory's name when the argument has
 // none to copy.

@@ -47,10 +47,10 @@ void meta_event(scan_state &s, Sink &sink)
 {
     byte_reader &r = s.reader;
     uint8_t type = read_byte(r);
-    s.meta_len = read_varlen(r);
+    const uint32_t len = read_varlen(r);
     // All of the data is read; the first meta_data_max bytes are kept, and
     // only the bytes the file holds count.
-    uint32_t held = read_bytes(r, s.meta_len, s.meta_data, meta_data_max);
+    uint32_t held = read_bytes(r, len, s.meta_data, meta_data_max);
     if (held > meta_data_max) held = meta_data_max;
     s.meta_data[held] = 0;
     if (type >= 0x01 && type <= 0x0F) {

@@ -39,15 +39,14 @@ struct scan_state {
     track_clock clock;
     // The byte read ahead of the next event: each event's handler reads the
     // delta time after its event and the byte after that, and leaves that
-    // byte here for the event loop to dispatch on. It is the running status
-    // only where it is a status byte; a data byte where a status belongs is
-    // a running-status repeat after a channel event (the channel handlers
-    // walk those themselves) and no status at all anywhere else
+    // byte here for the event loop to dispatch on. A status byte here is the
+    // running status. A channel event's handler walks its running-status
+    // repeats itself before it leaves, so a data byte here (after a meta or
+    // system event) is not taken as running status: it is no status at all
     // (unknown_status).
     uint8_t read_ahead;
     bool end_of_track;
     int32_t track_index;     // 0-based; wider than the header's count, so it never wraps
-    uint32_t meta_len;
     unsigned char meta_data[meta_data_max + 1];
     scan_result result;
 };

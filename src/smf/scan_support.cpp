@@ -68,7 +68,6 @@ void begin_scan(scan_state &s, input_handle file, uint64_t file_size)
     s.read_ahead = 0;
     s.end_of_track = false;
     s.track_index = 0;
-    s.meta_len = 0;
     scan_result &found = s.result;
     found.status = 0;
     found.header_accepted = false;

@@ -44,6 +44,22 @@ inline void write_files(const temp_dir &dir, const std::vector<e2e_file> &files)
     }
 }
 
+// What a failure of the case says: what it shows, the command line, and
+// the files it made with their sizes.
+inline std::string case_description(const e2e_case &c)
+{
+    std::string text = std::string(c.what) + "\n  quivern";
+    for (const std::string &a : c.args) text += " '" + visible(a) + "'";
+    text += "\n  files:";
+    if (c.files.empty()) text += " none";
+    for (const e2e_file &f : c.files)
+        text += " " + visible(f.name) +
+                (f.name.empty() || f.name.back() != '/' ? " (" + std::to_string(f.data.size()) +
+                                                              " bytes)"
+                                                        : "");
+    return text;
+}
+
 #ifdef QUIVERN_BINARY_PATH
 // Runs the case in a directory that may already hold a tree that several
 // cases share; the case's own files are added to it first.
@@ -54,9 +70,10 @@ inline void expect_case(const temp_dir &dir, const e2e_case &c)
     opts.cwd = dir.path();
     opts.in = c.in;
     run_result r = run_quivern(c.args, opts);
-    EXPECT_EQ(visible(r.out), visible(c.out)) << c.what;
-    EXPECT_EQ(visible(r.err), visible(c.err)) << c.what;
-    EXPECT_EQ(r.status, c.status) << c.what;
+    const std::string about = case_description(c);
+    EXPECT_EQ(visible(r.out), visible(c.out)) << about;
+    EXPECT_EQ(visible(r.err), visible(c.err)) << about;
+    EXPECT_EQ(r.status, c.status) << about;
 }
 
 inline void expect_case(const e2e_case &c)

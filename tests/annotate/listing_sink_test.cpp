@@ -1,0 +1,76 @@
+// The whole listing of a file as its sink finishes it: the listing line at
+// the head, the annotation lines made during the scan, and the drum report.
+#include "annotate/listing_sink.h"
+#include "support/finish_file.h"
+#include "support/midi_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace midi;
+
+listing_settings with(const char *letters)
+{
+    listing_settings s;
+    for (const char *c = letters; *c; ++c) {
+        if (*c >= '1' && *c <= '7') s.text[*c - '0'] = true;
+        if (*c == 't') s.time = true;
+        if (*c == 'i') s.instruments = true;
+        if (*c == 'd') s.drums = true;
+        if (*c == 'T') s.terminal = true;
+    }
+    return s;
+}
+
+struct listing_case {
+    const char *what;
+    std::string name;
+    bytes file;
+    const char *settings;   // as with(); "" for none
+    std::string listing;
+};
+
+const std::string no_drums = " Drums Used (General Midi):\n  \n   <None>\n\n";
+
+TEST(ListingSink, FinishesTheWholeListing)
+{
+    const bytes quiet = midi::smf(0, 500, {end_of_track(1000)});
+    const bytes lyric = midi::smf(1, 500, {text(0, 5, "la") + end_of_track(2000)});
+    const bytes format_2 = midi::smf(2, 500, {end_of_track(1000), end_of_track(2000)});
+    const bytes kit = midi::smf(0, 96, {program(0, 0xC9, 24) + note_on(0, 0x99, 36, 1) +
+                                  end_of_track()});
+    const bytes control = midi::smf(0, 500, {name(0, "a\tb") + end_of_track()});
+    const listing_case cases[] = {
+        {"a quiet file", "A.MID", quiet, "",
+         "A        MID                   27 0  1  0:01 \n"},
+        {"a refused header shows '-' for the format", "BAD.MID", "RIFF....", "",
+         "BAD      MID                    8 -  0  0:00 ** unknown type\n"},
+        {"an unknown format shows '-' too", "F3.MID", header(3, 1, 96) + track(end_of_track()),
+         "", "F3       MID                   26 -  0  0:00 ** unknown MIDI format\n"},
+        {"format 2 shows its digit and the sum of its tracks", "TWO.MID", format_2, "",
+         "TWO      MID                   40 2  2  0:03 \n"},
+        {"annotation lines follow the listing line", "L.MID", lyric, "5t",
+         "L        MID                   33 1  1  0:02 \n   0:00  0 Lyri: la\n"},
+        {"the drum report follows the lines", "K.MID", kit, "id",
+         "K        MID                   33 0  1  0:00 \n"
+         "   0 Midi    Channel 10 set TR-808 Drum Set\n"
+         " Drums Used (General Midi):\n  T36:808 Bass Drum        \n"},
+        {"no drums, still a report", "A.MID", quiet, "d",
+         "A        MID                   27 0  1  0:01 \n" + no_drums},
+        {"the terminal rule on the name column", "C.MID", control, "T",
+         "C        MID                   33 0  1  0:00 a?b\n"},
+        {"a long name is shown whole", "LONGER_NAME.MIDI", quiet, "",
+         "LONGER_NAME.MIDI                 27 0  1  0:01 \n"},
+    };
+    std::unique_ptr<listing_sink> sink(new listing_sink);
+    for (const listing_case &c : cases) {
+        sink->settings = with(c.settings);
+        EXPECT_EQ(finished_output(c.file, *sink, c.name), c.listing)
+            << c.what << "\n" << hex_dump(c.file);
+    }
+}
+
+} // namespace

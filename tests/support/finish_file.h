@@ -1,0 +1,31 @@
+// A file through any sink as the catalogue drives one: bytes in, the sink
+// started on a fresh output, the scan, the sink's finish, text out.
+#ifndef QUIVERN_TESTS_FINISH_FILE_H
+#define QUIVERN_TESTS_FINISH_FILE_H
+
+#include "output/file_output.h"
+#include "output/found_file.h"
+#include "support/scan_listing.h"
+
+#include <memory>
+#include <string>
+
+// Everything the file shows, as printed; "(not kept)" when the finish could
+// not keep it whole. The file is named name in its directory and opened by
+// that name alone, which is also its path.
+template <class Sink>
+std::string finished_output(const std::string &data, Sink &sink, const std::string &name = "T.MID")
+{
+    temp_dir dir;
+    std::string path = dir.write(name, data);
+    std::unique_ptr<smf::scan_state> state(new smf::scan_state);
+    std::unique_ptr<file_output> out(new file_output);
+    sink.start(*out);
+    input_handle file = open_input(path.c_str());
+    const smf::scan_result &r = smf::scan_smf(*state, sink, file, data.size());
+    close_input(file);
+    if (!sink.finish(r, found_file{name, name, data.size()}, *out)) return "(not kept)";
+    return output_text(*out);
+}
+
+#endif
