@@ -1,22 +1,17 @@
 #include "catalogue/run_total.h"
 
 #include "output/formatters.h"
+#include "smf/saturating.h"
 
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
-uint64_t saturated_sum(uint64_t a, uint64_t b) { return b > UINT64_MAX - a ? UINT64_MAX : a + b; }
-
-} // namespace
-
 void add_to_total(run_total &t, uint64_t size, const smf::scan_result &scan)
 {
     ++t.files;
-    t.bytes = saturated_sum(t.bytes, size);
-    t.time_usec = saturated_sum(t.time_usec, scan.file_time_usec);
-    if (scan.result == 1) ++t.not_midi;
+    t.bytes = smf::add_saturated(t.bytes, size);
+    t.time_usec = smf::add_saturated(t.time_usec, scan.file_time_usec);
+    if (scan.status == 1) ++t.not_midi;
 }
 
 size_t total_text(const run_total &t, char *out)

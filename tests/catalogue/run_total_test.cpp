@@ -13,7 +13,7 @@ smf::scan_result scanned(uint64_t usec, int result)
 {
     smf::scan_result r{};
     r.file_time_usec = usec;
-    r.result = result;
+    r.status = result;
     return r;
 }
 
