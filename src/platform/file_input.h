@@ -43,8 +43,10 @@ opened_input open_to_scan_at(long dir, const char *name);
 #endif
 
 // Reads up to len bytes into buf, retrying until len bytes came, the file
-// ended or an error occurred. Returns the number of bytes delivered.
-size_t read_input(input_handle h, unsigned char *buf, size_t len);
+// ended or an error occurred. Returns the number of bytes delivered; when
+// a read failed (not the end of the file), *error, if given, is set to its
+// errno.
+size_t read_input(input_handle h, unsigned char *buf, size_t len, int *error = nullptr);
 
 void close_input(input_handle h);
 

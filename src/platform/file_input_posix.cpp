@@ -62,7 +62,7 @@ opened_input open_to_scan(const char *path) { return open_to_scan_at(AT_FDCWD, p
 
 input_handle open_input(const char *path) { return open_to_scan(path).handle; }
 
-size_t read_input(input_handle h, unsigned char *buf, size_t len)
+size_t read_input(input_handle h, unsigned char *buf, size_t len, int *error)
 {
     size_t got = 0;
     while (got < len) {
@@ -72,7 +72,10 @@ size_t read_input(input_handle h, unsigned char *buf, size_t len)
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else {
-            break;   // end of file or a read error: deliver what came
+            // The end of the file or a read error: deliver what came, and
+            // say which it was.
+            if (n < 0 && error) *error = errno;
+            break;
         }
     }
     return got;

@@ -75,14 +75,19 @@ opened_input open_to_scan(const char *path)
 
 input_handle open_input(const char *path) { return open_to_scan(path).handle; }
 
-size_t read_input(input_handle h, unsigned char *buf, size_t len)
+size_t read_input(input_handle h, unsigned char *buf, size_t len, int *error)
 {
     size_t got = 0;
     while (got < len) {
         size_t want = len - got;
         if (want > 0x40000000u) want = 0x40000000u;
         int n = _read(static_cast<int>(h), buf + got, static_cast<unsigned>(want));
-        if (n <= 0) break;   // end of file or a read error: deliver what came
+        if (n <= 0) {
+            // The end of the file or a read error: deliver what came, and
+            // say which it was.
+            if (n < 0 && error) *error = errno;
+            break;
+        }
         got += static_cast<size_t>(n);
     }
     return got;

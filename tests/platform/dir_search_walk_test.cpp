@@ -183,3 +183,39 @@ TEST(DirSearchWalk, PathsLongerThanPathMax)
 }
 
 } // namespace
+
+namespace {
+
+// A read that fails is told apart from the end of the file: a descriptor
+// of a directory fails every read with EISDIR, which no file's end does.
+TEST(FileInput, AFailedReadIsToldApartFromTheEnd)
+{
+    temp_dir dir;
+    dir.write("short.mid", "abc");
+    dir.write("empty.mid", "");
+    dir.mkdir("folder");
+    struct read_case {
+        const char *what;
+        std::string path;
+        int flags;
+        std::string bytes;
+        int error;
+    };
+    const read_case cases[] = {
+        {"a file shorter than the read", dir.path() + "/short.mid", O_RDONLY, "abc", 0},
+        {"an empty file", dir.path() + "/empty.mid", O_RDONLY, "", 0},
+        {"a directory", dir.path() + "/folder", O_RDONLY | O_DIRECTORY, "", EISDIR},
+    };
+    for (const read_case &c : cases) {
+        int fd = open(c.path.c_str(), c.flags);
+        ASSERT_GE(fd, 0) << c.what;
+        unsigned char buf[64];
+        int error = 0;
+        size_t n = read_input(fd, buf, sizeof buf, &error);
+        EXPECT_EQ(std::string(reinterpret_cast<const char *>(buf), n), c.bytes) << c.what;
+        EXPECT_EQ(error, c.error) << c.what;
+        close_input(fd);
+    }
+}
+
+} // namespace
