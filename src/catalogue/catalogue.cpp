@@ -61,9 +61,9 @@ void write_message(writer_state &w, const char *subject, const char *reason, int
 
 // A record that could not be made whole is not written. One that had
 // already begun to go through is ended where it stopped, so that the
-// records after it still begin lines of their own.
-// A record that failed as it went through was lost to the failed write,
-// which the run tells at its end, not to a lack of memory.
+// records after it still begin lines of their own. A record that failed
+// as it went through was lost to the failed write, which the run tells at
+// its end, not to a lack of memory.
 void write_lost_record(writer_state &w, file_task &task)
 {
     bool begun = task.output.through_size > 0;
@@ -85,10 +85,8 @@ int write_shown_file(writer_state &w, file_task &task)
     return write_out(task.output, stdout);
 }
 
-void write_file(writer_state &w, file_task &task)
+void write_output(writer_state &w, file_task &task)
 {
-    count_progress(w.progress, task.size, progress_clock_ms());
-    if (task.shown) add_to_total(w.total, task.size, task.work.scan.result);
     if (task.out_of_memory) return write_lost_record(w, task);
     if (!task.shown) return;
     if (w.write_error == 0) {
@@ -97,6 +95,19 @@ void write_file(writer_state &w, file_task &task)
         // What went through before the failure is all this file gets.
         clear_output(task.output);
         end_through(task.output);
+    }
+}
+
+// A file that could not be read is a failure of the run, told after what
+// its scan found, whether -v shows that or not.
+void write_file(writer_state &w, file_task &task)
+{
+    count_progress(w.progress, task.size, progress_clock_ms());
+    if (task.shown) add_to_total(w.total, task.size, task.work.scan.result);
+    write_output(w, task);
+    if (task.failure != 0 || task.failure_reason) {
+        const char *reason = task.failure_reason ? task.failure_reason : std::strerror(task.failure);
+        write_message(w, task.path.c_str(), reason, 1);
     }
 }
 

@@ -39,6 +39,21 @@ void say_name_is_no_file(file_task &task, const opened_input &in)
     }
 }
 
+// Why a file the search found could not be opened: the system's reason,
+// or what the entry had become by then.
+void note_unopened(file_task &task, const opened_input &in)
+{
+    task.failure = 0;
+    task.failure_reason = nullptr;
+    if (in.handle >= 0) return;
+    if (in.type == entry_type::other)
+        task.failure_reason = "not a regular file";
+    else if (in.type == entry_type::directory)
+        task.failure = EISDIR;
+    else
+        task.failure = in.error != 0 ? in.error : EIO;
+}
+
 } // namespace
 
 void set_message(file_task &task, const char *reason, int error, int status)
@@ -94,6 +109,7 @@ void run_task(const run_settings &settings, file_task &task)
     }
     // An entry that is no regular file by now cannot be opened.
     task.size = in.size;
+    note_unopened(task, in);
     scan_opened(settings, task, in.handle);
 }
 

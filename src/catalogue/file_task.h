@@ -73,6 +73,11 @@ struct file_task {
     // strerror(ENOMEM) stand in its place, status 1 (after the part that
     // went through, if any).
     bool out_of_memory = false;
+    // The file could not be opened, or a read of it failed before its end:
+    // after its output, "quivern: PATH: " and the reason, status 1. The
+    // reason is the program's own text, or else strerror(failure).
+    int failure = 0;
+    const char *failure_reason = nullptr;
     file_output output;
     scan_workspace work;
 

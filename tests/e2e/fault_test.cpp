@@ -96,8 +96,64 @@ TEST(Faults, FilesChangedBetweenTheSearchAndTheOpen)
         line("E        MID", size_t(dir_stat.st_size), "-  0  0:00 ** can't open file") +
         line("F        MID", plain.size(), "0  1  0:01 Plain");
     EXPECT_EQ(visible(r.out), visible(expected));
-    EXPECT_EQ(r.err, banner);
-    EXPECT_EQ(r.status, 0);
+    // What could not be opened fails the run, each with its reason; a file
+    // that only shrank was read to its new end, which is no failure.
+    EXPECT_EQ(visible(r.err), visible(std::string(banner) +
+                                      "quivern: B.MID: No such file or directory\n"
+                                      "quivern: D.MID: not a regular file\n"
+                                      "quivern: E.MID: Is a directory\n"));
+    EXPECT_EQ(r.status, 1);
+}
+
+// A file gone between the search and its open is listed as one that
+// cannot be opened, and the line that says why follows what it shows: its
+// listing line, its record, or nothing under -v. Standard error shares the
+// pipe, so the order of the two streams shows.
+TEST(Faults, AFileThatCannotBeOpenedIsAFailureOfTheRun)
+{
+    const std::string gone = "quivern: B.MID: No such file or directory\n";
+    struct open_case {
+        const char *what;
+        std::vector<std::string> args;
+        std::string after_a;   // what follows A's output
+    };
+    const open_case cases[] = {
+        {"the listing", {"-h", "-1", "*"},
+         line("B        MID", 0, "-  0  0:00 ** can't open file") + gone +
+             line("C        MID", plain.size(), "0  1  0:01 Plain")},
+        {"-v leaves out the line, not the message", {"-h", "-v", "-1", "*"},
+         gone + line("C        MID", plain.size(), "0  1  0:01 Plain")},
+        {"a record", {"--json", "*"},
+         "{\"path\":\"B.MID\",\"size\":0,\"valid\":false,\"message\":\"** can't open file\","
+         "\"format\":null,\"tracks\":null,\"division\":null,\"time\":\"0:00\","
+         "\"duration_us\":null,\"name\":null,\"tempo\":null,\"time_signature\":null,"
+         "\"key_signature\":null,\"notes\":0,\"channels\":[],\"texts\":[],\"programs\":[],"
+         "\"drums\":[]}\n" +
+             gone +
+             "{\"path\":\"C.MID\",\"size\":36,\"valid\":true,\"message\":null,\"format\":0,"
+             "\"tracks\":1,\"division\":{\"ticks_per_quarter\":500},\"time\":\"0:01\","
+             "\"duration_us\":1000000,\"name\":\"Plain\",\"tempo\":null,\"time_signature\":null,"
+             "\"key_signature\":null,\"notes\":0,\"channels\":[],\"texts\":[{\"track\":0,"
+             "\"tick\":0,\"time_us\":0,\"type\":3,\"text\":\"Plain\"}],\"programs\":[],"
+             "\"drums\":[]}\n"},
+    };
+    for (const open_case &c : cases) {
+        temp_dir dir;
+        dir.write("A.MID", talkative_file());
+        dir.write("B.MID", plain);
+        dir.write("C.MID", plain);
+        run_options opts;
+        opts.cwd = dir.path();
+        opts.err_to_out = true;
+        started_run run = start_quivern(c.args, opts);
+        ASSERT_TRUE(wait_for_full_pipe(run)) << c.what << ": quivern never filled its pipe";
+        ASSERT_EQ(unlink((dir.path() + "/B.MID").c_str()), 0) << c.what;
+        run_result r = finish_program(run);
+        ASSERT_GE(r.out.size(), c.after_a.size()) << c.what;
+        EXPECT_EQ(visible(r.out.substr(r.out.size() - c.after_a.size())), visible(c.after_a))
+            << c.what;
+        EXPECT_EQ(r.status, 1) << c.what;
+    }
 }
 
 TEST(Faults, PermissionsThatForbidReading)
@@ -120,7 +176,8 @@ TEST(Faults, PermissionsThatForbidReading)
               visible(line("A        MID", size, "0  1  0:01 Plain") +
                       line("LOCKED   MID", size, "-  0  0:00 ** can't open file") +
                       line("A        MID", size, "0  1  0:01 Plain")));
-    EXPECT_EQ(r.err, std::string(banner) + "quivern: shut/*: Permission denied\n"
+    EXPECT_EQ(r.err, std::string(banner) + "quivern: LOCKED.MID: Permission denied\n"
+                                           "quivern: shut/*: Permission denied\n"
                                            "quivern: shut/IN.MID: Permission denied\n");
     EXPECT_EQ(r.status, 1);
 }

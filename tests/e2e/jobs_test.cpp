@@ -344,13 +344,17 @@ struct changing_tree {
         for (size_t i = 0; i < padding; ++i) out += one_second_line(shown(numbered('B', i)));
         // The sizes are those the system reports when the files are
         // opened: a name gone shows 0, what is no regular file by then the
-        // size the system reports for it.
+        // size the system reports for it. A file that cannot be opened is
+        // a failure of the run, told after its line.
         const size_t size = plain.size();
         return out + listing_line("C.MID", 0, "-  0  0:00 ** can't open file") +
+               "quivern: C.MID: No such file or directory\n" +
                listing_line("D.MID", cut, "0  1  0:01 ** unexpected end of file") +
                listing_line("E.MID", size + more.size(), "0  1  0:01 Plain") +
                listing_line("F.MID", size_of("F.MID"), "-  0  0:00 ** can't open file") +
+               "quivern: F.MID: not a regular file\n" +
                listing_line("G.MID", size_of("G.MID"), "-  0  0:00 ** can't open file") +
+               "quivern: G.MID: Is a directory\n" +
                listing_line("H.MID", size, "0  1  0:01 Plain") +
                "quivern: later: No such file or directory\n\nzkept:\n" +
                listing_line("K.MID", size, "0  1  0:01 Plain");
