@@ -18,6 +18,9 @@ void show_file(const run_settings &settings, file_task &task, Sink &sink, input_
     sink.start(task.output);
     const smf::scan_result &scan = smf::scan_smf(task.work.scan, sink, file, task.size);
     close_input(file);
+    // A read that failed ended the scan as the end of the file would; it
+    // is told as what it was.
+    if (task.failure == 0 && !task.failure_reason) task.failure = task.work.scan.reader.read_error;
     task.shown = !(settings.options.opt_valid_only && scan.status == 1);
     if (task.shown)
         task.out_of_memory =

@@ -12,6 +12,7 @@ void reset_reader(byte_reader &r, input_handle file, uint64_t file_size)
     r.window_len = 0;
     r.window_pos = 0;
     r.eof = false;
+    r.read_error = 0;
 }
 
 uint8_t refill_window(byte_reader &r)
@@ -24,7 +25,8 @@ uint8_t refill_window(byte_reader &r)
         uint32_t want = left < window_size ? static_cast<uint32_t>(left) : window_size;
         // The window holds what the read delivered, which is less than asked
         // only when the file shrank or could not be read.
-        r.window_len = want ? static_cast<uint32_t>(read_input(r.file, r.window, want)) : 0;
+        r.window_len =
+            want ? static_cast<uint32_t>(read_input(r.file, r.window, want, &r.read_error)) : 0;
         r.window_pos = 0;
     }
     if (r.window_len == 0) {

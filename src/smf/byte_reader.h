@@ -30,6 +30,9 @@ struct byte_reader {
     uint32_t window_len;   // valid bytes in window
     uint32_t window_pos;   // index of the next byte to return
     bool eof;              // a read went past the end of the file
+    // The errno of a block read that failed: the scan takes it for the end
+    // of the file, and the caller tells it; 0 when none failed.
+    int read_error;
     unsigned char window[window_size];
 };
 

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 #include <string>
 
 namespace {
@@ -116,6 +119,36 @@ TEST(ByteReader, FileShorterThanItsReportedSize)
     EXPECT_FALSE(f.r.eof);
     EXPECT_EQ(read_byte(f.r), 0);
     EXPECT_TRUE(f.r.eof);
+}
+
+TEST(ByteReader, TheEndOfAFileIsNoReadError)
+{
+    std::string data = pattern_bytes(window_size + 10);
+    reader_fixture f(data, data.size() + 100);   // it shrank since the search
+    for (size_t i = 0; i < data.size(); ++i) ASSERT_EQ(read_byte(f.r), uint8_t(data[i]));
+    EXPECT_EQ(read_byte(f.r), 0);
+    EXPECT_TRUE(f.r.eof);
+    EXPECT_EQ(f.r.read_error, 0);
+}
+
+// A read that fails ends the file for the scan, as its end would, and is
+// kept for the caller to tell. Every read of a directory's descriptor
+// fails (EISDIR), as a disk's failing read would.
+TEST(ByteReader, AReadThatFailsEndsTheFileAndIsKept)
+{
+    temp_dir dir;
+    dir.mkdir("folder");
+    int fd = open((dir.path() + "/folder").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    std::unique_ptr<byte_reader> r(new byte_reader);
+    reset_reader(*r, fd, 100);
+    EXPECT_EQ(read_byte(*r), 0);
+    EXPECT_TRUE(r->eof);
+    EXPECT_EQ(r->read_error, EISDIR);
+    // The next file starts with none.
+    reset_reader(*r, fd, 0);
+    EXPECT_EQ(r->read_error, 0);
+    close(fd);
 }
 
 TEST(ByteReader, FileLongerThanItsReportedSizeStopsAtTheSize)
