@@ -9,11 +9,14 @@
 #include "catalogue/usage.h"
 #include "output/output.h"
 #include "output/progress.h"
+#include "platform/descriptors.h"
 #include "platform/process_setup.h"
+#include "platform/temp_file.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -70,10 +73,11 @@ void write_lost_record(writer_state &w, file_task &task)
     int error = end_through(task.output);
     if (error) return note_write(w, error);
     if (begun && w.write_error == 0 && std::fputs("\n", stdout) == EOF) note_write(w, EIO);
-    write_message(w, task.path.c_str(), std::strerror(ENOMEM), 1);
+    write_message(w, task.path.c_str(), std::strerror(task.lost), 1);
 }
 
-int write_shown_file(writer_state &w, file_task &task)
+// A file's output; lost tells what of it could not be kept.
+int write_shown_file(writer_state &w, file_task &task, int &lost)
 {
     if (w.headings && (!w.headed || task.dir != w.last_dir)) {
         int error = write_heading(w, task.dir);
@@ -82,15 +86,17 @@ int write_shown_file(writer_state &w, file_task &task)
         // fail, as a copy could.
         w.last_dir.swap(task.dir);
     }
-    return write_out(task.output, stdout);
+    return write_out(task.output, stdout, lost);
 }
 
 void write_output(writer_state &w, file_task &task)
 {
-    if (task.out_of_memory) return write_lost_record(w, task);
+    if (task.dropped) return write_lost_record(w, task);
     if (!task.shown) return;
     if (w.write_error == 0) {
-        note_write(w, write_shown_file(w, task));
+        int lost = 0;
+        note_write(w, write_shown_file(w, task, lost));
+        if (lost) write_message(w, task.path.c_str(), std::strerror(lost), 1);
     } else {
         // What went through before the failure is all this file gets.
         clear_output(task.output);
@@ -155,7 +161,8 @@ int catalogue_all(const run_settings &settings, int argc, char **argv, int first
     task_source source;
     open_task_source(source, settings, argc, argv, first);
     pool_settings pool;
-    pool.jobs = static_cast<int>(settings.options.jobs);
+    pool.jobs = jobs_within(static_cast<int>(settings.options.jobs), open_file_limit(),
+                            settings.options.json);
     const size_t budget = task_budget(pool.jobs);
     // With one job each task is written out before the next is made, and a
     // record has no head: it may be written while it is made, with no
@@ -166,6 +173,7 @@ int catalogue_all(const run_settings &settings, int argc, char **argv, int first
         pool,
         [&](file_task &t) {
             set_task_budget(t, budget, writer.write_error ? nullptr : through);
+            set_task_temp_folder(t, settings);
             return next_task(source, t);
         },
         [&](file_task &t) { run_task(settings, t); },
@@ -202,5 +210,10 @@ int run_quivern(int argc, char **argv)
     settings.listing = listing_settings_of(settings.options);
     settings.listing.terminal = output.terminal;
     settings.error_terminal = output.error_terminal;
+    try {
+        settings.temp_folder = temp_folder();
+    } catch (const std::bad_alloc &) {
+        // With no folder to name, temporary files are made in /tmp.
+    }
     return catalogue_all(settings, argc, argv, first);
 }

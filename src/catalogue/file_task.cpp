@@ -2,11 +2,16 @@
 
 #include "catalogue/job_pool.h"
 #include "platform/file_input.h"
+#include "platform/temp_file.h"
 #include "smf/scanner.h"
 
 #include <cerrno>
 
 namespace {
+
+// Why a sink's finish could not keep what the file shows.
+int loss_of(const listing_sink &) { return ENOMEM; }
+int loss_of(const record_sink &sink) { return sink.lost ? sink.lost : ENOMEM; }
 
 // A file from its scan to its sink's finish, for any sink (see
 // smf/events.h for what a sink is); the file is closed after the scan. -v
@@ -22,10 +27,11 @@ void show_file(const run_settings &settings, file_task &task, Sink &sink, input_
     // is told as what it was.
     if (task.failure == 0 && !task.failure_reason) task.failure = task.work.scan.reader.read_error;
     task.shown = !(settings.options.opt_valid_only && scan.status == 1);
-    if (task.shown)
-        task.out_of_memory =
-            !sink.finish(scan, found_file{task.name, task.path, task.size}, task.output);
-    if (!task.shown || task.out_of_memory) clear_output(task.output);
+    if (task.shown && !sink.finish(scan, found_file{task.name, task.path, task.size}, task.output)) {
+        task.dropped = true;
+        task.lost = loss_of(sink);
+    }
+    if (!task.shown || task.dropped) clear_output(task.output);
 }
 
 // A literal name that opened as no regular file: the message about the
@@ -87,6 +93,20 @@ size_t task_budget(int jobs)
     return share < least ? least : share > output_budget ? output_budget : share;
 }
 
+size_t descriptors_per_task(bool json)
+{
+    // A folder and a file, and the temporary files: of the listing's
+    // output, or of the record's and of its two stores of events.
+    return 2 + (json ? 3 : 1);
+}
+
+int jobs_within(int jobs, size_t open_files, bool json)
+{
+    const size_t per_task = descriptors_per_task(json);
+    while (jobs > 1 && pool_slots(jobs) * per_task + descriptors_of_run > open_files) --jobs;
+    return jobs < 1 ? 1 : jobs;
+}
+
 void set_task_budget(file_task &task, size_t budget, FILE *through)
 {
     // Written through, a record's block only passes its bytes on, and a
@@ -98,6 +118,31 @@ void set_task_budget(file_task &task, size_t budget, FILE *through)
     task.output.budget = through ? share : budget;
     task.work.record.texts.budget = through ? budget : share;
     task.work.record.programs.budget = share;
+}
+
+namespace {
+
+FILE *open_run_temp_file(void *folder)
+{
+    int error = 0;
+    FILE *file = open_temp_file(static_cast<const char *>(folder), error);
+    if (!file) errno = error;
+    return file;
+}
+
+void use_folder(file_output &out, const std::string &folder)
+{
+    out.open_spill = open_run_temp_file;
+    out.open_spill_context = const_cast<char *>(folder.c_str());
+}
+
+} // namespace
+
+void set_task_temp_folder(file_task &task, const run_settings &settings)
+{
+    use_folder(task.output, settings.temp_folder);
+    use_folder(task.work.record.texts, settings.temp_folder);
+    use_folder(task.work.record.programs, settings.temp_folder);
 }
 
 void run_task(const run_settings &settings, file_task &task)
@@ -119,7 +164,8 @@ void run_task(const run_settings &settings, file_task &task)
 void scan_opened(const run_settings &settings, file_task &task, input_handle file)
 {
     clear_output(task.output);
-    task.out_of_memory = false;
+    task.dropped = false;
+    task.lost = 0;
     scan_workspace &w = task.work;
     w.listing.settings = settings.listing;
     // The sink the options choose: one line for each way of showing a file.

@@ -10,9 +10,9 @@
 // -v leaves the file out, the sink's finish makes everything the file
 // shows into its output (the listing line and drum report of the listing,
 // or the JSON record), and a finish that could not keep it whole leaves
-// the task out_of_memory. The main thread then writes the task's output in
-// the order of the search (catalogue.cpp), or the out-of-memory line in
-// its place.
+// the task dropped, with the reason it was lost. The main thread then
+// writes the task's output in the order of the search (catalogue.cpp), or
+// the line that tells of the loss in its place, or after what was kept.
 #ifndef QUIVERN_CATALOGUE_FILE_TASK_H
 #define QUIVERN_CATALOGUE_FILE_TASK_H
 
@@ -32,6 +32,7 @@ struct run_settings {
     options_record options;
     listing_settings listing;
     bool error_terminal = false;
+    std::string temp_folder;    // where the outputs' temporary files are made
 };
 
 // What a scan needs and reuses from file to file, one per task slot: the
@@ -70,9 +71,11 @@ struct file_task {
     // The outcome of a file's scan.
     bool shown = false;
     // What it shows could not be kept whole: "quivern: PATH: " and
-    // strerror(ENOMEM) stand in its place, status 1 (after the part that
-    // went through, if any).
-    bool out_of_memory = false;
+    // strerror(lost) stand in its place, status 1 (after the part of a
+    // record that went through, if any). Annotation lines lost later are
+    // told the same way, after what was kept.
+    bool dropped = false;
+    int lost = 0;
     // The file could not be opened, or a read of it failed before its end:
     // after its output, "quivern: PATH: " and the reason, status 1. The
     // reason is the program's own text, or else strerror(failure).
@@ -107,6 +110,18 @@ size_t task_budget(int jobs);
 // of the budget, and says where the output may go as it is made (nullptr:
 // it waits for its turn). The same for every task of a run.
 void set_task_budget(file_task &task, size_t budget, FILE *through);
+
+// Makes the task's outputs take their temporary files in the run's folder.
+void set_task_temp_folder(file_task &task, const run_settings &settings);
+
+// The jobs a run keeps, at most `jobs`, so that the tasks it keeps at once
+// cannot run out of descriptors under a limit of open_files: each task may
+// hold its folder, its file and its temporary files open (descriptors_per_task),
+// beside the few the run itself holds (descriptors_of_run). Fewer jobs
+// print the same; at least one is kept.
+const size_t descriptors_of_run = 16;
+size_t descriptors_per_task(bool json);
+int jobs_within(int jobs, size_t open_files, bool json);
 
 // Opens and scans the task's file (and closes it) and builds what it shows; nothing
 // for a message. Never throws.

@@ -9,9 +9,15 @@
 // An output that may be written while it is made (a body with no head,
 // with nothing waiting ahead of it) moves the full block to its `through`
 // stream instead, and needs no temporary file.
-// A piece is stored whole or dropped whole: it is dropped, silently, only
-// when neither memory nor the temporary file can take it. Nothing here
-// throws.
+//
+// When no temporary file can be had (none can be made, or a write to it
+// failed), the block grows on past the budget: memory is spent rather
+// than output lost. A temporary file that could not be made is asked for
+// again each time the block has doubled, so that one freed meanwhile is
+// used, and no more often. A piece is stored whole or dropped whole: it
+// is dropped only when memory runs out too, and then every later piece of
+// the file is refused without asking for memory again; `lost` tells why,
+// for the message that stands in the file's output. Nothing here throws.
 #ifndef QUIVERN_OUTPUT_FILE_OUTPUT_H
 #define QUIVERN_OUTPUT_FILE_OUTPUT_H
 
@@ -33,8 +39,15 @@ const size_t output_budget = QUIVERN_OUTPUT_BUDGET;
 // waits for memory; a longer head moves to the heap.
 const size_t head_inline_size = 1280;
 
-// Opens the temporary file with std::tmpfile; the context is not used.
+// Opens the temporary file with std::tmpfile; the context is not used. The
+// program gives its outputs an opener of its own (in the run's temporary
+// folder); this one serves where nothing else is set.
 FILE *open_temporary_file(void *context);
+
+// How often the block may be refused memory for one file before no more
+// is asked for it: a second try lets one failure pass (memory freed by
+// another thread meanwhile), without a try for every later piece.
+const int most_refusals = 2;
 
 struct file_output {
     char head_inline[head_inline_size];
@@ -53,7 +66,11 @@ struct file_output {
 
     FILE *spill = nullptr;           // the earlier body bytes, once the block was full
     uint64_t spill_size = 0;         // bytes of the spill written in full
-    bool spill_failed = false;       // no temporary file for the rest of this file
+    bool spill_failed = false;       // a write to it failed: not written again for this file
+    size_t spill_retry = 0;          // no temporary file could be made: the block
+                                     // capacity at which one is asked for again
+    int refusals = 0;                // allocations of the block refused for this file
+    int lost = 0;                    // errno of the first piece dropped; none follow
 
     // How the temporary file is opened, and what the opener is given; a
     // test puts one here that fails, at once or after some bytes.
@@ -95,8 +112,16 @@ bool append_head(file_output &out, const char *piece, size_t len);
 // Writes the head, then the body, to `to` and empties out for the next
 // file. Returns 0, or the errno of the write that failed (EIO when it set
 // none), a write through included; nothing more is written after a failed
-// write, and out is emptied either way.
+// write, and out is emptied either way. A temporary file is read through
+// once before any of the body is written: a body that cannot be read back
+// whole is not written at all (the head still is), and `lost` is then the
+// errno of the read, as it is that of a piece dropped before; else 0.
+int write_out(file_output &out, FILE *to, int &lost);
 int write_out(file_output &out, FILE *to);
+
+// True when the temporary file (if any) reads back whole; else false with
+// error set. The file may be read as usual afterwards.
+bool body_readable(const file_output &out, int &error);
 
 // Forgets what out holds (a file that is not shown); the block and the
 // head's storage are kept for the next file, the temporary file is closed.
@@ -119,14 +144,17 @@ const size_t body_chunk_size = 32768;
 struct body_reader {
     const file_output *out;
     uint64_t spill_left;             // bytes of the temporary file not yet read
+    uint64_t offset;                 // bytes of it read so far
     bool block_read;
+    int error;                       // the temporary file could not be read back: why
     char chunk[body_chunk_size];
 };
 
 void start_reading(body_reader &r, const file_output &out);
 
 // The next chunk of the body: false at its end, or when the temporary file
-// cannot be read back (fewer bytes than were stored then come out).
+// cannot be read back; error then says why, and nothing after the failed
+// read comes out (neither the rest of the file nor the block).
 bool next_chunk(body_reader &r, const char **data, size_t *len);
 
 #endif

@@ -1,7 +1,7 @@
 // The walk of a directory search, the same on every system: the
 // argument's directory first, then, under a recursive search, each
-// directory's subdirectories depth first, one level open per directory on
-// the way down.
+// directory's subdirectories depth first, with a level for each directory
+// on the way down (only the deepest of them open).
 #include "platform/dir_search.h"
 
 #include "platform/dir_search_system.h"
@@ -26,6 +26,9 @@ search_level &push_level(dir_search &s)
     search_level &level = s.levels[s.depth++];
     level.handle = -1;
     level.hold = nullptr;
+    level.device = level.inode = 0;
+    level.left = false;
+    level.return_error = 0;
     level.dir_length = s.dir.size();
     level.subdir_names.clear();
     level.subdirs.clear();
@@ -33,9 +36,35 @@ search_level &push_level(dir_search &s)
     return level;
 }
 
+bool has_subdirs_left(const search_level &level)
+{
+    return level.next_subdir < level.subdirs.size();
+}
+
+// The walk leaves the deepest level for the one above. The nearest level
+// above with subdirectories still to walk is opened again first, from the
+// one left (the levels between are done and need no handle).
 void pop_level(dir_search &s)
 {
+    search_level &from = s.levels[s.depth - 1];
+    for (size_t i = s.depth - 1; i-- > 0;) {
+        search_level &ancestor = s.levels[i];
+        if (!has_subdirs_left(ancestor)) continue;
+        if (ancestor.left) {
+            int error = EBADF;
+            if (from.handle < 0 || !return_to_level(s, from, s.depth - 1 - i, ancestor, error))
+                ancestor.return_error = error;
+            ancestor.left = false;
+        }
+        break;
+    }
     close_level(s.levels[--s.depth]);
+}
+
+// Ends the walk: nothing is opened again.
+void drop_levels(dir_search &s)
+{
+    while (s.depth > 0) close_level(s.levels[--s.depth]);
 }
 
 void take_file(dir_search &s, search_item &item)
@@ -106,6 +135,12 @@ descent enter_next(dir_search &s, search_item &item)
         s.dir.append(name);
         s.dir.push_back(s.separator);
         clear_files(s);
+        // A directory that could not be returned to: none of its
+        // subdirectories left can be entered.
+        if (parent.return_error != 0) {
+            take_dir_error(s, parent.return_error, item);
+            return descent::failed;
+        }
         search_level &child = push_level(s);
         int error = 0;
         if (!open_sub_level(s, s.levels[s.depth - 2], name, child, error)) {
@@ -118,6 +153,7 @@ descent enter_next(dir_search &s, search_item &item)
             take_dir_error(s, error, item);
             return descent::failed;
         }
+        leave_level(s.levels[s.depth - 2]);
         return descent::entered;
     }
     return descent::over;
@@ -198,7 +234,7 @@ search_outcome argument_outcome(const dir_search &s, int &error)
 
 void end_search(dir_search &s)
 {
-    while (s.depth > 0) pop_level(s);
+    drop_levels(s);
 }
 
 void add_file(dir_search &s, const char *name, bool look_up)

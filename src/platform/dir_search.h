@@ -62,6 +62,12 @@ struct dir_hold;
 struct search_level {
     long handle = -1;                // POSIX: the directory, opened for look-ups
     dir_hold *hold = nullptr;        // POSIX: the handle, once a file found in it is held
+    // POSIX: the directory's identity, so that it is known again when the
+    // walk comes back up to it: a walk lets go of each directory on its
+    // way down, to hold a few descriptors at any depth, not one a level.
+    uint64_t device = 0, inode = 0;
+    bool left = false;               // let go of on the way down, not yet returned to
+    int return_error = 0;            // it could not be returned to: why
     size_t dir_length = 0;           // the length of its directory part
     std::vector<char> subdir_names;
     std::vector<size_t> subdirs;     // offsets into subdir_names, in walk order
@@ -70,7 +76,9 @@ struct search_level {
 
 // One argument's search: the directories on the way down from the
 // argument's own to the one being read (and nothing of the others, so the
-// memory a walk takes is that of one path, not of the tree).
+// memory a walk takes is that of one path, not of the tree). Only the
+// directory being read is held open, and the one it is entered from while
+// it is entered: the others are opened again when the walk returns to them.
 struct dir_search {
     search_settings settings;
     std::string name_part;

@@ -9,8 +9,10 @@
 // directory keeps. A file's size is taken where it is opened.
 #include "platform/dir_search.h"
 
+#include "platform/descriptors.h"
 #include "platform/dir_search_system.h"
 #include "platform/parts.h"
+#include "platform/system_calls.h"
 
 #include <atomic>
 #include <cerrno>
@@ -48,18 +50,25 @@ void close_keeping_errno(int fd)
     errno = saved;
 }
 
+// Every folder is opened here; one that finds no descriptor left waits
+// for one.
+int open_dir_at(int dir, const char *name, int flags)
+{
+    return open_waiting([&] { return sys_open_dir(dir, name, flags); });
+}
+
 // A directory part too long for one call is opened one component at a
 // time, each relative to the one before.
 int open_by_components(const std::string &path)
 {
-    int fd = open(path[0] == '/' ? "/" : ".", lookup_flags);
+    int fd = open_dir_at(AT_FDCWD, path[0] == '/' ? "/" : ".", lookup_flags);
     std::string component;
     for (size_t at = 0; fd >= 0 && at < path.size();) {
         size_t end = path.find('/', at);
         if (end == std::string::npos) end = path.size();
         if (end > at) {
             component.assign(path, at, end - at);
-            int next = openat(fd, component.c_str(), lookup_flags);
+            int next = open_dir_at(fd, component.c_str(), lookup_flags);
             close_keeping_errno(fd);
             fd = next;
         }
@@ -70,8 +79,8 @@ int open_by_components(const std::string &path)
 
 int open_directory(const std::string &dir)
 {
-    if (dir.empty()) return open(".", lookup_flags);
-    int fd = open(dir.c_str(), lookup_flags);
+    if (dir.empty()) return open_dir_at(AT_FDCWD, ".", lookup_flags);
+    int fd = open_dir_at(AT_FDCWD, dir.c_str(), lookup_flags);
     if (fd < 0 && errno == ENAMETOOLONG) fd = open_by_components(dir);
     return fd;
 }
@@ -191,9 +200,49 @@ bool directory_pattern(const char *arg, std::string &pattern)
     return true;
 }
 
-// The argument's directory is kept, held, for the next argument; the
-// level takes a use of the hold as a file found in it would.
-bool open_top_level(dir_search &s, search_level &top, int &error)
+namespace {
+
+// The directory open as fd, with its identity, as the level's.
+bool take_identity(search_level &level, int fd, int &error)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        error = errno;
+        return false;
+    }
+    level.handle = fd;
+    level.device = static_cast<uint64_t>(st.st_dev);
+    level.inode = static_cast<uint64_t>(st.st_ino);
+    return true;
+}
+
+// The directory open as fd, when it is still the level's; it is closed
+// when it is not.
+bool is_same_directory(const search_level &level, int fd)
+{
+    struct stat st;
+    if (fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_dev) == level.device &&
+        static_cast<uint64_t>(st.st_ino) == level.inode)
+        return true;
+    close(fd);
+    return false;
+}
+
+// Goes up from the open directory `from`, one ".." at a time (a path of
+// them could be too long for one call).
+int open_above(int from, size_t ups)
+{
+    int fd = from;
+    for (size_t i = 0; i < ups; ++i) {
+        int up = open_dir_at(fd, "..", lookup_flags);
+        if (fd != from) close_keeping_errno(fd);
+        if (up < 0) return -1;
+        fd = up;
+    }
+    return fd;
+}
+
+bool keep_top(dir_search &s, search_level &top, int &error)
 {
     if (!s.kept_top || s.kept_dir != s.dir) {
         int fd = open_directory(s.dir);
@@ -222,21 +271,64 @@ bool open_top_level(dir_search &s, search_level &top, int &error)
     return true;
 }
 
+} // namespace
+
+// The argument's directory is kept, held, for the next argument; the
+// level takes a use of the hold as a file found in it would.
+bool open_top_level(dir_search &s, search_level &top, int &error)
+{
+    if (!keep_top(s, top, error)) return false;
+    if (take_identity(top, static_cast<int>(top.handle), error)) return true;
+    close_level(top);
+    return false;
+}
+
 bool open_sub_level(dir_search &, const search_level &parent, const char *name,
                     search_level &child, int &error)
 {
-    int fd = openat(static_cast<int>(parent.handle), name, lookup_flags | O_NOFOLLOW);
+    int fd = open_dir_at(static_cast<int>(parent.handle), name, lookup_flags | O_NOFOLLOW);
     if (fd < 0) {
         error = errno;
         return false;
     }
-    child.handle = fd;
+    if (take_identity(child, fd, error)) return true;
+    close(fd);
+    return false;
+}
+
+void leave_level(search_level &level)
+{
+    close_level(level);
+    level.left = true;
+}
+
+// The way up is the quickest; should the tree have been moved meanwhile,
+// the directory is looked for by its path instead. A directory found at
+// neither is gone.
+bool return_to_level(dir_search &s, const search_level &from, size_t ups,
+                     search_level &ancestor, int &error)
+{
+    int fd = open_above(static_cast<int>(from.handle), ups);
+    if (fd >= 0 && is_same_directory(ancestor, fd)) {
+        ancestor.handle = fd;
+        return true;
+    }
+    fd = open_directory(s.dir.substr(0, ancestor.dir_length));
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    if (!is_same_directory(ancestor, fd)) {
+        error = ENOENT;
+        return false;
+    }
+    ancestor.handle = fd;
     return true;
 }
 
 bool list_level(dir_search &s, search_level &level, int &error)
 {
-    int fd = openat(static_cast<int>(level.handle), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = open_dir_at(static_cast<int>(level.handle), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         error = errno;
         return false;

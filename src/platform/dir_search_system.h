@@ -50,6 +50,16 @@ search_outcome take_literal_name(dir_search &s, search_level &top, int &error);
 
 void close_level(search_level &level);
 
+// Lets go of a directory whose subdirectory has just been entered, where
+// the system holds a directory open (it then marks the level as left).
+void leave_level(search_level &level);
+
+// Opens again the directory `ups` levels above the open level `from`, left
+// on the way down, as ancestor; false with error set when it cannot be
+// opened or is no longer the directory that was left.
+bool return_to_level(dir_search &s, const search_level &from, size_t ups,
+                     search_level &ancestor, int &error);
+
 // Shared by the systems: adding a file or a subdirectory, and the order of
 // both.
 void add_file(dir_search &s, const char *name, bool look_up = false);

@@ -183,6 +183,14 @@ bool open_sub_level(dir_search &, const search_level &, const char *, search_lev
 
 void close_level(search_level &) {}
 
+// Directories are searched by their paths: none is held open.
+void leave_level(search_level &) {}
+
+bool return_to_level(dir_search &, const search_level &, size_t, search_level &, int &)
+{
+    return true;
+}
+
 bool list_level(dir_search &s, search_level &level, int &error)
 {
     // The system matches literal names and patterns alike.

@@ -1,5 +1,8 @@
 #include "platform/file_input.h"
 
+#include "platform/descriptors.h"
+#include "platform/system_calls.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,7 +40,10 @@ opened_input open_to_scan_at(long dir, const char *name)
     // O_NONBLOCK: should the entry be (or have been replaced by) a FIFO,
     // the open must not wait for a writer; O_NOCTTY: a terminal named
     // here does not become the program's.
-    int fd = openat(static_cast<int>(dir), name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    int fd = open_waiting([&] {
+        return sys_open_file(static_cast<int>(dir), name,
+                             O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    });
     if (fd < 0) {
         look_up_unopened(static_cast<int>(dir), name, errno, in);
         return in;
@@ -66,7 +72,7 @@ size_t read_input(input_handle h, unsigned char *buf, size_t len, int *error)
 {
     size_t got = 0;
     while (got < len) {
-        ssize_t n = read(static_cast<int>(h), buf + got, len - got);
+        long n = sys_read_file(static_cast<int>(h), buf + got, len - got);
         if (n > 0) {
             got += static_cast<size_t>(n);
         } else if (n < 0 && errno == EINTR) {
@@ -89,10 +95,13 @@ void close_input(input_handle h)
 input_handle open_stream(const char *path, int &error)
 {
     // A FIFO is waited on here: the list may well come from one.
-    int fd;
-    do
-        fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    while (fd < 0 && errno == EINTR);
+    int fd = open_waiting([&] {
+        int opened;
+        do
+            opened = sys_open_list(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        while (opened < 0 && errno == EINTR);
+        return opened;
+    });
     if (fd < 0) error = errno;
     return fd;
 }
@@ -102,8 +111,8 @@ input_handle standard_input() { return STDIN_FILENO; }
 long read_stream(input_handle h, unsigned char *buf, size_t len, int &error)
 {
     for (;;) {
-        ssize_t n = read(static_cast<int>(h), buf, len);
-        if (n >= 0) return static_cast<long>(n);
+        long n = sys_read_list(static_cast<int>(h), buf, len);
+        if (n >= 0) return n;
         if (errno != EINTR) {
             error = errno;
             return -1;

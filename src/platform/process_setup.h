@@ -7,7 +7,9 @@
 // the bytes written are those of every other system ("\n" stays one byte),
 // and the arguments in UTF-8, taken from the system's wide command line,
 // so that names outside the ANSI code page reach the search whole. On other
-// systems nothing changes.
+// systems nothing of that changes. Everywhere: the limit of open files
+// raised as far as the system allows, and on POSIX systems a standard
+// descriptor that was left closed kept from being taken by a file.
 void setup_process(int &argc, char **&argv);
 
 // Whether standard error, a terminal, acts on the escape sequences that

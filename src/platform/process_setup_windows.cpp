@@ -1,4 +1,5 @@
 #include "platform/process_setup.h"
+#include "platform/descriptors.h"
 #include "platform/wide_text.h"
 
 #include <cstdio>
@@ -35,8 +36,13 @@ void take_wide_arguments(int &argc, char **&argv)
 
 } // namespace
 
+// The C library's streams (temporary files among them) are limited to 512
+// at first; 8192 is the most it takes.
+const int most_streams = 8192;
+
 void setup_process(int &argc, char **&argv)
 {
+    _setmaxstdio(most_streams);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     take_wide_arguments(argc, argv);
@@ -51,4 +57,10 @@ bool error_terminal_takes_escapes()
     if (h == INVALID_HANDLE_VALUE || !GetConsoleMode(h, &mode)) return false;
     if (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) return true;
     return SetConsoleMode(h, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}
+
+size_t open_file_limit()
+{
+    int streams = _getmaxstdio();
+    return streams > 0 ? static_cast<size_t>(streams) : 512;
 }

@@ -82,6 +82,7 @@ void record_sink::on_text(const smf::text_event &e)
         name_len = len;
         if (len > 0) std::memcpy(name, e.data, len);
     }
+    if (incomplete) return;
     // Most entries are made where they are kept, in the store's block.
     const size_t size = pending_head_size + len;
     char made[pending_head_size + smf::meta_data_max];
@@ -101,6 +102,7 @@ void record_sink::on_program(const smf::program_event &e)
 {
     if (e.program >= instrument_count) return;
     if (e.channel == smf::drum_channel) select_drum_kit(drums, e.program);
+    if (incomplete) return;
     char entry[pending_head_size];
     store_head(entry, e.tick, e.track, e.channel, e.program);
     if (append_body(programs, entry, pending_head_size)) ++program_count;
@@ -114,6 +116,9 @@ void record_sink::on_tempo(const smf::tempo_event &e)
     ++tempo.count;
     tempo.min = std::min(tempo.min, t);
     tempo.max = std::max(tempo.max, t);
+    // A record that is missing an event is not written: once storage has
+    // failed for this file, none is asked for again.
+    if (incomplete) return;
     try {
         tempo_changes.push_back({e.tick, e.track, t});
     } catch (const std::exception &) {
@@ -131,6 +136,7 @@ void record_sink::on_signature(const smf::signature_event &e)
 
 void record_sink::on_track_end(const smf::track_end_event &e)
 {
+    if (incomplete) return;
     try {
         tracks.push_back({e.track, e.ticks});
     } catch (const std::exception &) {

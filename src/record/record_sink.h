@@ -106,6 +106,9 @@ struct record_sink {
     // Storage ran out during the scan: some texts, programs, tempo changes
     // or track ends are missing from what is kept.
     bool incomplete = false;
+    // Why finish could not make the record whole: the errno of the store
+    // that failed, ENOMEM for storage.
+    int lost = 0;
     record_scratch scratch;
 
     record_sink();

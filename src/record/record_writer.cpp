@@ -8,6 +8,7 @@
 #include "record/text_encoding.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <exception>
 
@@ -333,11 +334,20 @@ bool write_members(json_writer &w, json_line_stream &stream, const record_summar
     return true;
 }
 
+bool fail_with(int *reason, int error)
+{
+    if (reason) *reason = error;
+    return false;
+}
+
 } // namespace
 
 bool write_record(const record_summary &summary, const record_sink &sink, record_scratch &out,
-                  file_output &to)
+                  file_output &to, int *reason)
 {
+    int unreadable = 0;
+    if (!body_readable(sink.texts, unreadable) || !body_readable(sink.programs, unreadable))
+        return fail_with(reason, unreadable);
     try {
         prepare_map(out.map, sink);
         prepare_strings(out, summary);
@@ -345,22 +355,27 @@ bool write_record(const record_summary &summary, const record_sink &sink, record
         json_stack_allocator levels;
         json_writer w(stream, &levels);
         w.StartObject();
-        if (!write_members(w, stream, summary, sink, out)) return false;
+        // The stores read through above and failing now: a fault of the disk.
+        if (!write_members(w, stream, summary, sink, out)) return fail_with(reason, EIO);
         w.EndObject();
         stream.Put('\n');
         stream.finish();
-        return !stream.lost;
+        return !stream.lost || fail_with(reason, to.lost ? to.lost : ENOMEM);
     } catch (const std::exception &) {
-        return false;
+        return fail_with(reason, ENOMEM);
     }
 }
 
 bool record_sink::finish(const smf::scan_result &scan, const found_file &file, file_output &out)
 {
-    if (incomplete) return false;
+    if (incomplete) {
+        lost = texts.lost ? texts.lost : programs.lost ? programs.lost : ENOMEM;
+        return false;
+    }
     char time_text[play_time_max + 1];
     format_play_time(scan.file_time_usec, time_text);
     record_summary summary{file.path, file.size, scan.status == 0,
                            scan.message[0] ? scan.message : nullptr, time_text};
-    return write_record(summary, *this, scratch, out);
+    lost = 0;
+    return write_record(summary, *this, scratch, out, &lost);
 }

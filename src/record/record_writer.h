@@ -23,12 +23,14 @@ struct record_summary {
 };
 
 // Appends the record of a file and "\n" to the body of `to`. False when
-// storage ran out, or the stores of events could not be read back: a part
-// of the record may then be in `to`, which the caller must clear, or
-// already written through it. Everything the record needs is allocated
-// before its first byte, so that storage running out never cuts short a
-// record that has begun to go through. Never throws.
+// storage ran out, or the stores of events could not be read back, with
+// *reason (when given) the errno that says which: a part of the record may
+// then be in `to`, which the caller must clear, or already written through
+// it. Everything the record needs is allocated, and the stores are read
+// through once, before its first byte, so that neither storage running
+// out nor a store that cannot be read back cuts short a record that has
+// begun to go through. Never throws.
 bool write_record(const record_summary &summary, const record_sink &sink, record_scratch &out,
-                  file_output &to);
+                  file_output &to, int *reason = nullptr);
 
 #endif

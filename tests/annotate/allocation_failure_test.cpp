@@ -50,7 +50,7 @@ lines lyric_lines(std::initializer_list<int> failing)
     return split_lines(output_text(out));
 }
 
-TEST(AllocationFailure, ATextEventGoesOnAfterALostLine)
+TEST(AllocationFailure, ALineThatCannotBeStoredLosesTheRest)
 {
     // The lines of 77 bytes must fit in memory for memory to be what loses
     // them; past a tiny budget they go straight to the (missing) file.
@@ -67,12 +67,12 @@ TEST(AllocationFailure, ATextEventGoesOnAfterALostLine)
         std::initializer_list<int> failing;
         lines kept;
     };
-    // Each line asks twice for the output's block before it is lost, until
-    // the block is had.
+    // A file asks twice for the output's block; when both are refused its
+    // first line is lost, and the lines after it are lost with it, asking
+    // for no memory again.
     const lost_case cases[] = {
         {"one refusal costs nothing", {1}, all},
-        {"no memory for the first line", {1, 2}, {all[1], all[2]}},
-        {"no memory for the first two lines", {1, 2, 3, 4}, {all[2]}},
+        {"no memory for the first line, nor asked again", {1, 2}, {}},
         {"no memory at all", {1, 2, 3, 4, 5, 6}, {}},
     };
     for (const lost_case &c : cases) EXPECT_EQ(lyric_lines(c.failing), c.kept) << c.what;

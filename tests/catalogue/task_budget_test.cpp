@@ -30,6 +30,38 @@ TEST(TaskBudget, TasksAtOnceKeepNoMoreThanTheJobsBudgets)
     }
 }
 
+// The tasks a run keeps at once, each with everything it may hold open,
+// fit under the limit of open files with the run's own.
+TEST(TaskBudget, JobsThatTheDescriptorsCanServe)
+{
+    struct jobs_case {
+        int jobs;
+        size_t open_files;
+        bool json;
+        int kept;
+    };
+    const jobs_case cases[] = {
+        {1, 20, false, 1},          // one job whatever the limit
+        {256, 64, false, 3},        // 14 tasks of 3 and 16: 58
+        {256, 64, true, 1},         // 2 jobs keep 10 tasks of 5 and 16: 66
+        {256, 1024, false, 83},     // 334 tasks of 3 and 16: 1018
+        {1024, 1048576, true, 1024},
+        {8, 4096, true, 8},
+    };
+    for (const jobs_case &c : cases) {
+        int kept = jobs_within(c.jobs, c.open_files, c.json);
+        EXPECT_EQ(kept, c.kept) << c.jobs << " jobs, " << c.open_files << " files";
+        if (kept > 1) {
+            EXPECT_LE(pool_slots(kept) * descriptors_per_task(c.json) + descriptors_of_run,
+                      c.open_files);
+        }
+        if (kept < c.jobs) {
+            EXPECT_GT(pool_slots(kept + 1) * descriptors_per_task(c.json) + descriptors_of_run,
+                      c.open_files);
+        }
+    }
+}
+
 TEST(TaskBudget, OutputPastItsShareGoesToTheTemporaryFile)
 {
     file_task task;

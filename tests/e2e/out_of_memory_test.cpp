@@ -162,6 +162,14 @@ TEST(OutOfMemory, TheAcceptableShape)
         {"a line of standard error lost silently", normal.out, banner, 1, 0, false},
         {"an annotation line lost", head + ".:\n" + b + "A        MID   1\n  one\n", told, 1, 0,
          false},
+        {"the last lines of a file lost and told", head + ".:\nA        MID   1\n  one\n" + b +
+         "\nsub:\n" + c, told, 1, 0, true},
+        {"the last lines of a file lost silently", head + ".:\nA        MID   1\n  one\n" + b +
+         "\nsub:\n" + c, err, 1, 0, false},
+        {"a line from the middle of a file lost", head + ".:\nA        MID   1\n  two\n" + b +
+         "\nsub:\n" + c, told, 1, 0, false},
+        {"lines lost for another reason, told", head + ".:\nA        MID   1\n" + b + "\nsub:\n" + c,
+         err + "quivern: A.MID: " + std::strerror(EIO) + "\n", 1, 0, true},
         {"a heading lost", head + ".:\n" + a + b + c, told, 1, 0, false},
         {"an empty line before the first heading", head + "\nsub:\n" + c, told, 1, 0, false},
         {"files out of order", head + ".:\n" + b + a, told, 1, 0, false},

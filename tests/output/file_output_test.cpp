@@ -354,49 +354,45 @@ FILE *flaky_temporary_file(void *context)
 }
 #endif
 
-struct lost_case {
+struct kept_case {
     const char *what;
     FILE *(*open)(void *);
     size_t room;              // bytes a small temporary file takes
     int failing_write;        // for a flaky temporary file
-    size_t blocks_written;    // blocks the temporary file takes in all
+    int opens;                // temporary files asked for
     size_t count;             // pieces appended, each of the same size
 };
 
 // Pieces that fit into the block together.
 size_t pieces_per_block(size_t piece) { return output_budget / piece; }
 
-// The pieces kept: the block goes to the temporary file whole each time it
-// is full, and the pieces in the block when that fails are kept. The rest
-// are lost, as the temporary file is not written again after a failure.
-size_t pieces_kept(const lost_case &c, size_t piece)
-{
-    size_t kept = (c.blocks_written + 1) * pieces_per_block(piece);
-    return kept < c.count ? kept : c.count;
-}
-
-TEST(FileOutput, WithoutATemporaryFileTheLinesPastTheBudgetAreLost)
+// Where the temporary file cannot be had, or fails when written, the rest
+// stays in memory past the budget: nothing is lost. A temporary file that
+// could not be made is asked for again once the block has doubled, not
+// for every piece; one that failed when written is not written again.
+TEST(FileOutput, WithoutATemporaryFileTheLinesPastTheBudgetStayInMemory)
 {
     const size_t p = output_budget >= 60 ? 20 : 1;
     const size_t block_bytes = pieces_per_block(p) * p;
     const size_t per_block = pieces_per_block(p);
-    const lost_case cases[] = {
-        {"no temporary file", no_temporary_file, 0, 0, 0, 3 * per_block + 2},
-        {"a temporary file on a full disk", full_temporary_file, 0, 0, 0, 3 * per_block + 2},
+    const kept_case cases[] = {
+        // Asked for when the block is full at the budget, and at twice it.
+        {"no temporary file", no_temporary_file, 0, 0, 2, 3 * per_block + 2},
+        {"a temporary file on a full disk", full_temporary_file, 0, 0, 1, 3 * per_block + 2},
         {"a disk that fills up after two blocks", small_temporary_file, 2 * block_bytes + 7, 0,
-         2, 5 * per_block},
+         1, 5 * per_block},
         {"a disk that fills up after one block, with the last block", small_temporary_file,
          block_bytes, 0, 1, 2 * per_block + 1},
-        {"room for everything", small_temporary_file, 3 * block_bytes, 0, 3, 3 * per_block},
+        {"room for everything", small_temporary_file, 3 * block_bytes, 0, 1, 3 * per_block},
 #if defined(__GLIBC__)
-        {"a disk full for a moment at the first block", flaky_temporary_file, 0, 1, 0,
+        {"a disk full for a moment at the first block", flaky_temporary_file, 0, 1, 1,
          4 * per_block},
-        {"a disk full for a moment at the third block", flaky_temporary_file, 0, 3, 2,
+        {"a disk full for a moment at the third block", flaky_temporary_file, 0, 3, 1,
          6 * per_block + 1},
 #endif
     };
     unsigned seed = 400;
-    for (const lost_case &c : cases) {
+    for (const kept_case &c : cases) {
         std::vector<std::string> pieces =
             cut(random_bytes(p * c.count, seed++), sizes(c.count, p));
         test_disk disk;
@@ -407,20 +403,26 @@ TEST(FileOutput, WithoutATemporaryFileTheLinesPastTheBudgetAreLost)
         file_output out;
         out.open_spill = c.open;
         out.open_spill_context = &disk;
-        size_t kept = pieces_kept(c, p);
         for (size_t i = 0; i < pieces.size(); ++i)
-            EXPECT_EQ(append_body(out, pieces[i].data(), p), i < kept) << c.what << ", piece " << i;
+            EXPECT_TRUE(append_body(out, pieces[i].data(), p)) << c.what << ", piece " << i;
+        EXPECT_EQ(out.lost, 0) << c.what;
         EXPECT_TRUE(append_head(out, "listing\n", 8)) << c.what;
-        written w = write_to_file(out);
-        EXPECT_EQ(w.error, 0) << c.what;
-        std::vector<std::string> expected(pieces.begin(), pieces.begin() + static_cast<long>(kept));
-        EXPECT_TRUE(w.bytes == "listing\n" + concatenated(expected))
-            << c.what << ": " << w.bytes.size() << " bytes, " << kept << " pieces expected";
-        // One try per file: a file that cannot be had is not asked for at
-        // every line.
-        EXPECT_EQ(disk.opened, 1) << c.what;
+        int lost = -1;
+        std::string bytes;
+        {
+            stream_ptr f = temporary_stream();
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(write_out(out, f.get(), lost), 0) << c.what;
+            bytes = stream_text(f.get());
+        }
+        EXPECT_EQ(lost, 0) << c.what;
+        EXPECT_TRUE(bytes == "listing\n" + concatenated(pieces))
+            << c.what << ": " << bytes.size() << " bytes";
+        EXPECT_EQ(disk.opened, c.opens) << c.what;
         expect_empty(out, c.what);
-        // The next file gets a new chance at a temporary file.
+        // The next file gets a new chance at a temporary file, and a block
+        // within the budget again.
+        EXPECT_LE(out.block_capacity, output_budget) << c.what;
         out.open_spill = open_temporary_file;
         std::string next = random_bytes(output_budget + 1, seed++);
         append_all(out, cut(next, {next.size()}));
@@ -438,13 +440,13 @@ struct allocation_case {
 TEST(FileOutput, AllocationFailureCostsOnlyWhatCannotBeStoredElsewhere)
 {
     // The pieces are short enough that all three share the first block; a
-    // piece asks for a block at most twice (before and after the block went
-    // to the temporary file).
+    // file asks for its block at most twice (before and after the block
+    // went to the temporary file). Without a temporary file, a piece lost
+    // loses the rest: none of them asks for memory again.
     const allocation_case cases[] = {
         {"memory for all", {}, false, {true, true, true}},
         {"no first block, then one", {1}, false, {true, true, true}},
-        {"no block for the first piece", {1, 2}, false, {false, true, true}},
-        {"no block for the first two pieces", {1, 2, 3, 4}, false, {false, false, true}},
+        {"no block for the first piece, nor for the rest", {1, 2}, false, {false, false, false}},
         {"no memory at all", {1, 2, 3, 4, 5, 6, 7, 8}, false, {false, false, false}},
         {"no memory, but a temporary file", {1, 2, 3, 4, 5, 6, 7, 8}, true, {true, true, true}},
         {"no first block, and a temporary file", {1, 2}, true, {true, true, true}},
@@ -465,6 +467,8 @@ TEST(FileOutput, AllocationFailureCostsOnlyWhatCannotBeStoredElsewhere)
                 EXPECT_EQ(append_body(out, words[i], len), c.kept[size_t(i)]) << c.what << ", " << i;
                 if (c.kept[size_t(i)]) expected += words[i];
             }
+            EXPECT_LE(fail.count(), most_refusals) << c.what;
+            EXPECT_EQ(out.lost, c.kept[0] ? 0 : ENOMEM) << c.what;
             // The head of a listing line needs no allocation.
             EXPECT_TRUE(append_head(out, "listing\n", 8)) << c.what;
         }

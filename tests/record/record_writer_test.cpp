@@ -5,10 +5,12 @@
 #include "record/record_writer.h"
 #include "record/feed_events.h"
 #include "record/json_document.h"
+#include "support/failing_allocation.h"
 #include "support/streams.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -616,10 +618,10 @@ TEST(RecordWriter, AnyBudgetAnyStartSpilledOrWrittenThrough)
     }
 }
 
-// A record whose stores cannot be read back after a part of it went
-// through is reported lost, and the part stays written: it cannot be
-// taken back.
-TEST(RecordWriter, AStoreLostAfterThePartThatWentThrough)
+// A record whose stores cannot be read back is found lost before any of
+// it goes through: a part of a record, once written, could not be taken
+// back.
+TEST(RecordWriter, AStoreThatCannotBeReadBackIsFoundBeforeTheRecordGoesThrough)
 {
     fresh_sink f;
     set_pending_budget(f.sink, 16384);
@@ -635,9 +637,13 @@ TEST(RecordWriter, AStoreLostAfterThePartThatWentThrough)
     stream_ptr direct = temporary_stream();
     ASSERT_NE(direct, nullptr);
     to.through = direct.get();
-    EXPECT_FALSE(write_record(feed::summary("a.mid", 1, true, nullptr, "0:00"), f.sink, out, to));
-    EXPECT_GT(to.through_size, 0u);
-    EXPECT_EQ(stream_text(direct.get()).compare(0, 9, "{\"path\":\""), 0);
+    int reason = 0;
+    EXPECT_FALSE(
+        write_record(feed::summary("a.mid", 1, true, nullptr, "0:00"), f.sink, out, to, &reason));
+    EXPECT_EQ(reason, EIO);
+    EXPECT_EQ(to.through_size, 0u);
+    EXPECT_EQ(stream_text(direct.get()), "");
+    EXPECT_EQ(output_size(to), 0u);
 }
 
 // A file of many events: they wait in their stores past the budget, in
@@ -684,13 +690,30 @@ FILE *no_temporary_file(void *) { return nullptr; }
 TEST(RecordWriter, LostEventsLeaveNoRecord)
 {
     const record_summary sum = feed::summary("a.mid", 1, true, nullptr, "0:00");
+    const size_t past_budget = pending_budget(output_budget) / pending_head_size + 1;
     {
+        // Without a temporary file the entries stay in memory.
         fresh_sink f;
         f.sink.texts.open_spill = no_temporary_file;
         feed::header(f.sink, 0, 1, 96);
-        for (size_t i = 0; i <= pending_budget(output_budget) / pending_head_size; ++i)
-            feed::text(f.sink, 0, i, 1, "");
-        EXPECT_TRUE(f.sink.incomplete) << "more entries than the budget, and no temporary file";
+        for (size_t i = 0; i < past_budget; ++i) feed::text(f.sink, 0, i, 1, "");
+        EXPECT_FALSE(f.sink.incomplete) << "more entries than the budget, and no temporary file";
+        EXPECT_EQ(f.sink.texts.spill, nullptr);
+        rapidjson::Document d = record_of(f.sink);
+        ASSERT_TRUE(d.IsObject());
+        EXPECT_EQ(d["texts"].Size(), unsigned(past_budget));
+    }
+    {
+        // Without memory too, they are lost, and the record with them.
+        fresh_sink f;
+        f.sink.texts.open_spill = no_temporary_file;
+        feed::header(f.sink, 0, 1, 96);
+        failing_allocations fail({1, 2, 3, 4, 5, 6, 7, 8});
+        for (size_t i = 0; i < past_budget; ++i) feed::text(f.sink, 0, i, 1, "");
+        EXPECT_TRUE(f.sink.incomplete) << "no temporary file and no memory";
+        EXPECT_EQ(f.sink.texts.lost, ENOMEM);
+        // Refused twice, the store asks for no more memory for the file.
+        EXPECT_EQ(fail.count(), most_refusals);
     }
     for (bool programs : {false, true}) {
         fresh_sink f;

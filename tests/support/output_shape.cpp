@@ -18,11 +18,32 @@ lines split_lines(const std::string &text)
     return out;
 }
 
-bool is_out_of_memory_line(const std::string &line)
+bool is_line_for(const std::string &line, int error)
 {
-    const std::string end = std::string(": ") + std::strerror(ENOMEM);
+    const std::string end = std::string(": ") + std::strerror(error);
     return line.compare(0, 9, "quivern: ") == 0 && line.size() > 9 + end.size() &&
            line.compare(line.size() - end.size(), end.size(), end) == 0;
+}
+
+bool is_out_of_memory_line(const std::string &line) { return is_line_for(line, ENOMEM); }
+
+// The reasons for which output may be lost: memory, and the temporary
+// files' disk.
+bool is_loss_line(const std::string &line)
+{
+    for (int error : {ENOMEM, ENOSPC, EIO, EMFILE, ENFILE})
+        if (is_line_for(line, error)) return true;
+    return false;
+}
+
+// A file as the failed run shows it: the same file's listing line and the
+// first of the lines after it, whole (the rest lost), or all of them.
+bool is_kept_part(const std::vector<std::string> &part, const std::vector<std::string> &whole)
+{
+    if (part.empty() || part.size() > whole.size()) return false;
+    for (size_t i = 0; i < part.size(); ++i)
+        if (part[i] != whole[i]) return false;
+    return true;
 }
 
 // True when every item of part is in whole, in the same order.
@@ -44,6 +65,24 @@ struct listed_file {
     lines text;
     bool operator==(const listed_file &o) const { return dir == o.dir && text == o.text; }
 };
+
+// The files of part are files of whole, in the same order, each whole or
+// cut after one of its lines; cut tells whether one was.
+bool is_cut_subsequence(const std::vector<listed_file> &part,
+                        const std::vector<listed_file> &whole, bool &cut)
+{
+    size_t at = 0;
+    cut = false;
+    for (const listed_file &f : part) {
+        while (at < whole.size() &&
+               !(whole[at].dir == f.dir && is_kept_part(f.text, whole[at].text)))
+            ++at;
+        if (at == whole.size()) return false;
+        cut = cut || f.text.size() < whole[at].text.size();
+        ++at;
+    }
+    return true;
+}
 
 struct listing {
     lines header;
@@ -114,8 +153,10 @@ std::string listing_fault(const std::string &normal, const std::string &failed, 
     if (render(n, headings) != normal) return "the normal listing does not parse";
     if (f.header != n.header) return "the header is not the normal one";
     if (render(f, headings) != failed) return "headings or lines out of place";
-    if (!is_subsequence(f.files, n.files)) return "a file that is not the normal run's, whole";
-    lost = f.files.size() < n.files.size();
+    bool cut = false;
+    if (!is_cut_subsequence(f.files, n.files, cut))
+        return "a file that is not the normal run's, whole or cut after a line";
+    lost = cut || f.files.size() < n.files.size();
     return "";
 }
 
@@ -135,7 +176,7 @@ std::string error_fault(const run_result &normal, const run_result &failed, bool
     lines n = split_lines(normal.err.substr(b.size()));
     lines kept;
     for (const std::string &line : split_lines(failed.err.substr(b.size())))
-        if (!is_out_of_memory_line(line)) kept.push_back(line);
+        if (!is_loss_line(line)) kept.push_back(line);
     if (!is_subsequence(kept, n)) return "a line of standard error that the normal run lacks";
     lost = kept.size() < n.size();
     return "";
@@ -150,6 +191,13 @@ int out_of_memory_lines(const std::string &err)
     return count;
 }
 
+int loss_lines(const std::string &err)
+{
+    int count = 0;
+    for (const std::string &line : split_lines(err)) count += is_loss_line(line);
+    return count;
+}
+
 std::string shape_fault(const run_result &normal, const run_result &failed, output_form form)
 {
     if (failed.signal != 0) return "ended by signal " + std::to_string(failed.signal);
@@ -160,7 +208,7 @@ std::string shape_fault(const run_result &normal, const run_result &failed, outp
                                             form == output_form::headed_listing, lost_out);
     if (fault.empty()) fault = error_fault(normal, failed, lost_err);
     if (!fault.empty()) return fault;
-    int told = out_of_memory_lines(failed.err);
+    int told = loss_lines(failed.err);
     if ((lost_out || lost_err) && told == 0) return "output lost and nothing said";
     int status = told > 0 && normal.status < 1 ? 1 : normal.status;
     if (failed.status != status)

@@ -2,22 +2,20 @@
 // against what the same run prints when it does not. The acceptable shape:
 //
 //  - it ends by exit, not by a signal, with the normal run's status, or 1
-//    when standard error says "Cannot allocate memory" (and the normal
-//    status was 0);
-//  - standard error is the banner and then lines; without the lines
-//    "quivern: X: Cannot allocate memory" they are some of the normal
-//    run's lines, in the same order;
+//    when standard error tells of a loss (and the normal status was 0);
+//  - standard error is the banner and then lines; without the lines that
+//    tell of a loss ("quivern: X: " and "Cannot allocate memory", or the
+//    reason a temporary file failed: "No space left on device",
+//    "Input/output error", "Too many open files") they are some of the
+//    normal run's lines, in the same order;
 //  - standard output is the normal header, if the normal run has one, and
 //    then some of the normal run's files, in the same order, each whole
-//    (its listing line, every annotation line, its drum report), under the
+//    (its listing line, every annotation line, its drum report) or cut
+//    after one of its lines (the rest of its lines lost), under the
 //    directory headings that the heading rule gives for the files listed;
 //    for JSON records, some of the normal run's lines, each whole;
-//  - nothing is lost silently: when a file or a line of standard error is
-//    missing, standard error says "Cannot allocate memory".
-//
-// Annotation lines are lost only when neither memory nor a temporary file
-// can be had; where these runs are made, temporary files always can, so a
-// file is listed whole or not at all.
+//  - nothing is lost silently: when a file, a part of one or a line of
+//    standard error is missing, standard error tells of a loss.
 #ifndef QUIVERN_TESTS_OUTPUT_SHAPE_H
 #define QUIVERN_TESTS_OUTPUT_SHAPE_H
 
@@ -37,5 +35,8 @@ std::string shape_fault(const run_result &normal, const run_result &failed, outp
 
 // How many lines "quivern: X: Cannot allocate memory" standard error holds.
 int out_of_memory_lines(const std::string &err);
+
+// How many lines that tell of a loss (of any of the reasons above) it holds.
+int loss_lines(const std::string &err);
 
 #endif

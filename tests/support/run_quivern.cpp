@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <stdexcept>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -128,7 +129,7 @@ started_run start_program(const std::string &binary, const std::vector<std::stri
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork");
     if (pid == 0) {
-        dup2(child_in, 0);
+        if (opts.in_closed) close(0); else dup2(child_in, 0);
         if (child_out >= 0) dup2(child_out, 1); else close(1);
         dup2(opts.err_to_out && child_out >= 0 ? child_out : err_pipe[1], 2);
         for (std::string &e : env) putenv(&e[0]);
@@ -140,6 +141,10 @@ started_run start_program(const std::string &binary, const std::vector<std::stri
         sigprocmask(opts.sigpipe == run_options::sigpipe_blocked ? SIG_BLOCK : SIG_UNBLOCK,
                     &pipe_signal, nullptr);
         if (!opts.cwd.empty() && chdir(opts.cwd.c_str()) != 0) _exit(126);
+        if (opts.open_files > 0) {
+            struct rlimit limit = {opts.open_files, opts.open_files};
+            if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(125);
+        }
         execv(binary.c_str(), argv.data());
         _exit(127);
     }

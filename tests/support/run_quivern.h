@@ -34,6 +34,10 @@ struct run_options {
     // The bytes standard input holds, through a pipe that ends after them;
     // none: standard input is /dev/null.
     std::optional<std::string> in;
+    bool in_closed = false;         // standard input is a closed descriptor
+    // The child's limit of open files (soft and hard), 0 for the parent's:
+    // as `ulimit -n` would set it.
+    unsigned open_files = 0;
     // Standard error goes where standard output goes (both then come back
     // in out), so that a test sees the order in which the lines of the
     // two streams were written. Only with the pipe kind.
