@@ -23,6 +23,7 @@ size_t ascii_prefix(const unsigned char *data, size_t len)
     return i;
 }
 
+// The UTF-8 test for the part of a text from its first byte of 0x80 on.
 bool valid_utf8(const unsigned char *data, size_t len)
 {
     uint32_t code;
@@ -102,6 +103,12 @@ void weigh_text(encoding_evidence &e, const unsigned char *data, size_t len)
     len -= start;
     if (e.utf8 && !valid_utf8(data, len)) e.utf8 = false;
     if (e.cp932 && !clean_cp932(data, len, e.kana)) e.cp932 = false;
+}
+
+bool is_utf8_text(const unsigned char *data, size_t len)
+{
+    size_t start = ascii_prefix(data, len);
+    return start == len || valid_utf8(data + start, len - start);
 }
 
 file_encoding decide_encoding(const encoding_evidence &e)

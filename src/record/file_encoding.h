@@ -36,6 +36,10 @@ file_encoding decide_encoding(const encoding_evidence &e);
 // The record's name for it; nullptr for ascii (the record's null).
 const char *encoding_name(file_encoding encoding);
 
+// Whether len bytes at data are valid UTF-8 throughout (a path that is not
+// gets its bytes in base64 beside its text).
+bool is_utf8_text(const unsigned char *data, size_t len);
+
 // The most bytes of UTF-8 that put_file_text makes of a byte.
 const size_t file_text_growth = 3;
 
