@@ -163,9 +163,9 @@ void check_record(const std::string &text)
     d.Parse(text.data(), text.size() - 1);
     if (d.HasParseError() || !d.IsObject()) fail("a record that does not parse");
     static const char *const members[] = {
-        "path", "size", "valid", "message", "format", "tracks", "division", "time",
-        "duration_us", "name", "tempo", "time_signature", "key_signature", "notes",
-        "channels", "texts", "programs", "drums",
+        "path", "path_base64", "size", "valid", "message", "format", "tracks", "division",
+        "time", "duration_us", "encoding", "name", "tempo", "time_signature", "key_signature",
+        "notes", "channels", "texts", "programs", "drums",
     };
     if (d.MemberCount() != sizeof members / sizeof *members) fail("record members");
     size_t i = 0;

@@ -57,6 +57,7 @@ void reset_record_sink(record_sink &sink)
     sink.program_count = 0;
     sink.tempo_changes.clear();
     sink.tracks.clear();
+    sink.encoding = encoding_evidence{};
     sink.has_name = false;
     sink.name_len = 0;
     sink.tempo = tempo_summary{0, 0, 0, 0};
@@ -77,6 +78,9 @@ void record_sink::on_header(const smf::header_event &e)
 void record_sink::on_text(const smf::text_event &e)
 {
     uint32_t len = std::min(e.len, smf::meta_data_max);
+    // Weighed whether or not the store can keep it: the file's encoding is
+    // chosen over all its texts.
+    weigh_text(encoding, e.data, len);
     if (e.names_file) {
         has_name = true;
         name_len = len;

@@ -7,6 +7,7 @@
 #include "output/file_output.h"
 #include "output/found_file.h"
 #include "record/json_byte.h"
+#include "record/file_encoding.h"
 #include "record/signatures.h"
 #include "record/tempo_map.h"
 #include "smf/events.h"
@@ -91,6 +92,8 @@ struct record_sink {
     std::vector<tempo_change> tempo_changes;
     std::vector<track_length> tracks;         // at most one per track read
 
+    // What every text of the file says of its encoding, weighed as it comes.
+    encoding_evidence encoding{};
     // The sequence name: the last text event that names the file.
     bool has_name = false;
     uint32_t name_len = 0;

@@ -3,7 +3,9 @@
 #include "gm/drum_kits.h"
 #include "gm/gm_names.h"
 #include "output/formatters.h"
+#include "output/base64.h"
 #include "record/decimal.h"
+#include "record/file_encoding.h"
 #include "record/json_stream.h"
 #include "record/text_encoding.h"
 
@@ -30,8 +32,31 @@ void write_text(json_writer &w, std::string &scratch, const void *data, size_t l
     w.String(scratch.data(), SizeType(scratch.size()));
 }
 
+// A text of the file, read in the file's encoding.
+void write_file_text(json_writer &w, std::string &scratch, const unsigned char *data, size_t len,
+                     file_encoding encoding)
+{
+    scratch.resize(file_text_growth * len);
+    char *end = put_file_text(&scratch[0], data, len, encoding);
+    w.String(scratch.data(), SizeType(end - scratch.data()));
+}
+
 // The program's own names, plain ASCII.
 void write_name(json_writer &w, const char *name) { w.String(name, SizeType(std::strlen(name))); }
+
+// The path's bytes in base64 where they are no valid UTF-8, for a program
+// that must open the file: the path's text then is not its name.
+void write_path_base64(json_writer &w, std::string &scratch, std::string_view path)
+{
+    const auto *bytes = reinterpret_cast<const unsigned char *>(path.data());
+    if (is_utf8_text(bytes, path.size())) {
+        w.Null();
+        return;
+    }
+    scratch.resize(base64_size(path.size()));
+    put_base64(&scratch[0], bytes, path.size());
+    w.String(scratch.data(), SizeType(scratch.size()));
+}
 
 void prepare_map(tempo_map &map, const record_sink &sink)
 {
@@ -49,7 +74,8 @@ void prepare_strings(record_scratch &out, const record_summary &s)
     size_t longest = std::max<size_t>(s.path.size(), smf::meta_data_max);
     if (s.message) longest = std::max(longest, std::strlen(s.message));
     longest = std::max(longest, s.time.size());
-    out.text.reserve(3 * longest);
+    // The path's base64 takes less room than its UTF-8 may.
+    out.text.reserve(file_text_growth * longest);
     size_t token = 2 + 6 * 3 * longest;
     if (out.spare.size() < token) out.spare.resize(token);
 }
@@ -58,6 +84,8 @@ void write_file(json_writer &w, std::string &scratch, const record_summary &s)
 {
     key(w, "path");
     write_text(w, scratch, s.path.data(), s.path.size());
+    key(w, "path_base64");
+    write_path_base64(w, scratch, s.path);
     key(w, "size");
     w.Uint64(s.size);
     key(w, "valid");
@@ -98,7 +126,7 @@ void write_header(json_writer &w, const record_sink &sink)
 }
 
 void write_times(json_writer &w, std::string &scratch, const record_summary &s,
-                 const record_sink &sink, const tempo_map &map)
+                 const record_sink &sink, const tempo_map &map, file_encoding encoding)
 {
     std::string_view time = s.time;
     while (!time.empty() && time.front() == ' ') time.remove_prefix(1);
@@ -106,6 +134,9 @@ void write_times(json_writer &w, std::string &scratch, const record_summary &s,
     write_text(w, scratch, time.data(), time.size());
     key(w, "duration_us");
     if (has_times(map)) w.Uint64(file_duration(map, sink.tracks));
+    else w.Null();
+    key(w, "encoding");
+    if (const char *name = encoding_name(encoding)) write_name(w, name);
     else w.Null();
 }
 
@@ -127,10 +158,11 @@ void write_tempo(json_writer &w, const tempo_summary &t)
     w.EndObject();
 }
 
-void write_music(json_writer &w, std::string &scratch, const record_sink &sink)
+void write_music(json_writer &w, std::string &scratch, const record_sink &sink,
+                 file_encoding encoding)
 {
     key(w, "name");
-    if (sink.has_name) write_text(w, scratch, sink.name, sink.name_len);
+    if (sink.has_name) write_file_text(w, scratch, sink.name, sink.name_len, encoding);
     else w.Null();
     key(w, "tempo");
     write_tempo(w, sink.tempo);
@@ -164,7 +196,10 @@ struct event_text {
     json_line_stream &stream;
     json_stack_allocator levels;
     json_writer strings;
-    explicit event_text(json_line_stream &s) : stream(s), strings(s, &levels) {}
+    file_encoding encoding;   // of the file's texts
+    event_text(json_line_stream &s, file_encoding e) : stream(s), strings(s, &levels), encoding(e)
+    {
+    }
 };
 
 template <size_t N> void put(event_text &t, const char (&text)[N])
@@ -196,15 +231,15 @@ template <size_t N> json_byte *put_member(json_byte *at, const char (&name)[N], 
 void put_string(event_text &t, const unsigned char *data, size_t len)
 {
     t.strings.Reset(t.stream);
-    // Text that is all ASCII is its own UTF-8.
+    // Text that is all ASCII is its own UTF-8, in every encoding.
     size_t ascii = 0;
     while (ascii < len && data[ascii] < 0x80) ++ascii;
     if (ascii == len) {
         t.strings.String(reinterpret_cast<const char *>(data), SizeType(len));
         return;
     }
-    char utf8[3 * smf::meta_data_max];
-    char *end = put_utf8_text(utf8, data, len);
+    char utf8[file_text_growth * smf::meta_data_max];
+    char *end = put_file_text(utf8, data, len, t.encoding);
     t.strings.String(utf8, SizeType(end - utf8));
 }
 
@@ -235,12 +270,12 @@ json_byte *put_place(json_byte *at, const tempo_map &map, tempo_cursor &cursor, 
 // their store; false when fewer come back than were stored.
 template <class Event, size_t N, class Next, class Numbers, class Last>
 bool write_events(json_writer &w, json_line_stream &stream, const char (&name)[N],
-                  const file_output &store, uint64_t count, record_scratch &out, Next next,
-                  Numbers put_numbers, Last put_last)
+                  const file_output &store, uint64_t count, record_scratch &out,
+                  file_encoding encoding, Next next, Numbers put_numbers, Last put_last)
 {
     key(w, name);
     w.RawValue("[", 1, rapidjson::kArrayType);
-    event_text t(stream);
+    event_text t(stream, encoding);
     pending_reader reader;
     start_pending(reader, store);
     tempo_cursor cursor;
@@ -260,10 +295,10 @@ bool write_events(json_writer &w, json_line_stream &stream, const char (&name)[N
 }
 
 bool write_texts(json_writer &w, json_line_stream &stream, const record_sink &sink,
-                 record_scratch &out)
+                 record_scratch &out, file_encoding encoding)
 {
     return write_events<pending_text>(
-        w, stream, "texts", sink.texts, sink.text_count, out, next_text,
+        w, stream, "texts", sink.texts, sink.text_count, out, encoding, next_text,
         [](json_byte *at, const pending_text &e) {
             return put_text(put_member(at, ",\"type\":", e.type), ",\"text\":");
         },
@@ -274,7 +309,8 @@ bool write_programs(json_writer &w, json_line_stream &stream, const record_sink 
                     record_scratch &out)
 {
     return write_events<pending_program>(
-        w, stream, "programs", sink.programs, sink.program_count, out, next_program,
+        w, stream, "programs", sink.programs, sink.program_count, out, file_encoding::ascii,
+        next_program,
         [](json_byte *at, const pending_program &p) {
             at = put_member(at, ",\"channel\":", p.channel);
             return put_text(put_member(at, ",\"program\":", p.program), ",\"name\":");
@@ -323,12 +359,15 @@ void write_drums(json_writer &w, const drum_usage_record &drums)
 bool write_members(json_writer &w, json_line_stream &stream, const record_summary &s,
                    const record_sink &sink, record_scratch &out)
 {
+    // The texts waited for the end of the file, and so did the choice of
+    // the one encoding they are all read in.
+    const file_encoding encoding = decide_encoding(sink.encoding);
     write_file(w, out.text, s);
     write_header(w, sink);
-    write_times(w, out.text, s, sink, out.map);
-    write_music(w, out.text, sink);
+    write_times(w, out.text, s, sink, out.map, encoding);
+    write_music(w, out.text, sink, encoding);
     write_channels(w, sink.channels);
-    if (!write_texts(w, stream, sink, out) || !write_programs(w, stream, sink, out))
+    if (!write_texts(w, stream, sink, out, encoding) || !write_programs(w, stream, sink, out))
         return false;
     write_drums(w, sink.drums);
     return true;

@@ -84,7 +84,7 @@ def quoted(cell):
 
 
 def run(binary, option, args):
-    result = subprocess.run([binary, "--quiet", option] + args, stdout=subprocess.PIPE,
+    result = subprocess.run([binary, option] + args, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, check=False)
     return result.stdout, result.stderr, result.returncode
 

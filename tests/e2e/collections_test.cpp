@@ -106,9 +106,10 @@ TEST(Collections, RecursiveWalkInDepthFirstOrder)
         {"a directory part alone is the directory", {}, {"-h", "--recursive", "none/"},
          "none:\nnotes    txt                    0 -  0  0:00 ** unknown type\n"},
         {"records have no headings", {}, {"--json", "--recursive", "3.mid"},
-         "{\"path\":\"a/deep/3.mid\",\"size\":27,\"valid\":true,\"message\":null,\"format\":0,"
+         "{\"path\":\"a/deep/3.mid\",\"path_base64\":null,\"size\":27,\"valid\":true,"
+         "\"message\":null,\"format\":0,"
          "\"tracks\":1,\"division\":{\"ticks_per_quarter\":500},\"time\":\"0:01\","
-         "\"duration_us\":1000000,\"name\":null,\"tempo\":null,\"time_signature\":null,"
+         "\"duration_us\":1000000,\"encoding\":null,\"name\":null,\"tempo\":null,\"time_signature\":null,"
          "\"key_signature\":null,\"notes\":0,\"channels\":[],\"texts\":[],\"programs\":[],"
          "\"drums\":[]}\n"},
         {"the header and no file", {}, {"--recursive", "*.kar"}, listing_header,

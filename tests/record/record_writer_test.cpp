@@ -92,9 +92,10 @@ TEST(RecordWriter, MembersInOrder)
     rapidjson::Document d = record_of(f.sink);
     ASSERT_TRUE(d.IsObject());
     EXPECT_EQ(member_names(d),
-              (names{"path", "size", "valid", "message", "format", "tracks", "division", "time",
-                     "duration_us", "name", "tempo", "time_signature", "key_signature", "notes",
-                     "channels", "texts", "programs", "drums"}));
+              (names{"path", "path_base64", "size", "valid", "message", "format", "tracks",
+                     "division", "time", "duration_us", "encoding", "name", "tempo",
+                     "time_signature", "key_signature", "notes", "channels", "texts", "programs",
+                     "drums"}));
     EXPECT_EQ(member_names(d["division"]), (names{"ticks_per_quarter"}));
     EXPECT_EQ(member_names(d["tempo"]), (names{"first", "min", "max", "count"}));
     ASSERT_EQ(d["texts"].Size(), 2u);
@@ -107,6 +108,7 @@ TEST(RecordWriter, MembersInOrder)
     EXPECT_EQ(member_names(d["drums"][0]["notes"][0]), (names{"note", "name"}));
 
     EXPECT_EQ(text_of(d["path"]), "songs/jig.mid");
+    EXPECT_TRUE(d["path_base64"].IsNull());
     EXPECT_EQ(d["size"].GetUint64(), 1234u);
     EXPECT_TRUE(d["valid"].IsTrue());
     EXPECT_TRUE(d["message"].IsNull());
@@ -116,6 +118,7 @@ TEST(RecordWriter, MembersInOrder)
     EXPECT_EQ(text_of(d["time"]), "0:01");
     // 960 ticks at 400000 us per quarter, 480 ticks per quarter
     EXPECT_EQ(d["duration_us"].GetUint64(), 800000u);
+    EXPECT_TRUE(d["encoding"].IsNull());
     EXPECT_EQ(text_of(d["name"]), "Jig");
     EXPECT_EQ(text_of(d["time_signature"]), "3/4");
     EXPECT_EQ(text_of(d["key_signature"]), "G major");
@@ -327,10 +330,10 @@ TEST(RecordWriter, EscapesAndCompactForm)
         "\\u000E\\u000F\\u0010\\u0011\\u0012\\u0013\\u0014\\u0015\\u0016\\u0017\\u0018"
         "\\u0019\\u001A\\u001B\\u001C\\u001D\\u001E\\u001F\\\"\\\\/\x7f";
     EXPECT_EQ(line,
-              "{\"path\":\"a/b c.mid\",\"size\":10,\"valid\":true,"
+              "{\"path\":\"a/b c.mid\",\"path_base64\":null,\"size\":10,\"valid\":true,"
               "\"message\":\"** unexpected end of file\",\"format\":0,\"tracks\":1,"
               "\"division\":{\"ticks_per_quarter\":96},\"time\":\"0:00\","
-              "\"duration_us\":500000,\"name\":\"" + escaped + "\",\"tempo\":null,"
+              "\"duration_us\":500000,\"encoding\":null,\"name\":\"" + escaped + "\",\"tempo\":null,"
               "\"time_signature\":null,\"key_signature\":null,\"notes\":0,\"channels\":[],"
               "\"texts\":[{\"track\":0,\"tick\":0,\"time_us\":0,\"type\":3,\"text\":\"" +
                   escaped + "\"}],"

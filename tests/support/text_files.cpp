@@ -4,11 +4,6 @@
 
 namespace midi {
 
-const bytes sjis_karaoke = "\x83\x4a\x83\x89\x83\x49\x83\x50";
-const bytes sjis_sakura = "\x82\xb3\x82\xad\x82\xe7";
-const bytes utf8_karaoke = "\xe3\x82\xab\xe3\x83\xa9\xe3\x82\xaa\xe3\x82\xb1";
-const bytes utf8_sakura = "\xe3\x81\x95\xe3\x81\x8f\xe3\x82\x89";
-
 bytes file_with_texts(const bytes &sequence_name, const std::vector<std::pair<int, bytes>> &texts)
 {
     bytes events = name(0, sequence_name);
@@ -45,7 +40,7 @@ std::vector<text_file> all_text_files()
          "windows-1252"},
         {"mixed-utf8-as-sjis.mid", file_with_texts(utf8_karaoke, {{5, sjis_sakura}}),
          "shift_jis"},
-        {"lone-lead.mid", file_with_texts(sjis_karaoke, {{5, sjis_sakura + "\x83"}}),
+        {"lone-lead.mid", file_with_texts(sjis_karaoke, {{5, bytes(sjis_sakura) + "\x83"}}),
          "windows-1252"},
         {"cut-pair.mid", file_with_texts(sjis_karaoke, {{5, long_kana_text()}}),
          "windows-1252"},

@@ -12,11 +12,12 @@
 
 namespace midi {
 
-// Shift-JIS (CP932) bytes of a few words, and the same words in UTF-8.
-extern const bytes sjis_karaoke;   // カラオケ
-extern const bytes sjis_sakura;    // さくら
-extern const bytes utf8_karaoke;
-extern const bytes utf8_sakura;
+// Shift-JIS (CP932) bytes of a few words, and the same words in UTF-8;
+// constants, so that tables of other files' tests may use them.
+constexpr char sjis_karaoke[] = "\x83\x4a\x83\x89\x83\x49\x83\x50";   // カラオケ
+constexpr char sjis_sakura[] = "\x82\xb3\x82\xad\x82\xe7";            // さくら
+constexpr char utf8_karaoke[] = "\xe3\x82\xab\xe3\x83\xa9\xe3\x82\xaa\xe3\x82\xb1";
+constexpr char utf8_sakura[] = "\xe3\x81\x95\xe3\x81\x8f\xe3\x82\x89";
 
 struct text_file {
     std::string name;      // a file name: any bytes but '/' and zero
