@@ -38,7 +38,7 @@ if(QUIVERN_WINE_EXE AND NOT WIN32)
   # closed pipe is a Windows case), and suites that hold the program while
   # it runs, change files under it or drive it through a terminal.
   set(QUIVERN_WINE_SUITES CommandLine Listing DirectorySearch Collections DrumReport
-      ProgramChange RecordTexts TextEvents Total WindowsSearch WindowsOutput)
+      ProgramChange RecordTexts CsvTable TextEvents Total WindowsSearch WindowsOutput)
   # Cases of those suites that test what only a POSIX system has, or its
   # own rules, with the reason each cannot apply to Windows:
   set(QUIVERN_POSIX_ONLY
@@ -68,6 +68,7 @@ if(QUIVERN_WINE_EXE AND NOT WIN32)
       # file names that are no UTF-8: Windows names are UTF-16
       Collections.DisplayColumnsOfBytesThatAreNoUtf8
       RecordTexts.PathsThatAreNoUtf8
+      CsvTable.PathsThatAreNoUtf8
       RecordTexts.EncodingsAndPaths
       # a path longer than PATH_MAX, made and opened with openat
       Collections.PathsLongerThanPathMax

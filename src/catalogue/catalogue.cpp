@@ -7,6 +7,7 @@
 #include "catalogue/run_total.h"
 #include "catalogue/task_source.h"
 #include "catalogue/usage.h"
+#include "csv/csv_row.h"
 #include "output/output.h"
 #include "output/progress.h"
 #include "platform/descriptors.h"
@@ -155,9 +156,15 @@ int catalogue_all(const run_settings &settings, int argc, char **argv, int first
 {
     writer_state writer;
     writer.settings = &settings;
-    writer.headings = !settings.options.json && (settings.options.recursive || settings.options.files0);
+    const bool table = settings.options.json || settings.options.csv;
+    writer.headings = !table && (settings.options.recursive || settings.options.files0);
     start_progress(writer.progress, shows_progress(settings), progress_clock_ms());
-    if (settings.options.opt_header && !settings.options.json) note_write(writer, write_column_header());
+    // The table's header row names its columns: -h, which leaves out the
+    // listing's column header, does not leave it out.
+    if (settings.options.csv)
+        note_write(writer, write_csv_header());
+    else if (settings.options.opt_header && !settings.options.json)
+        note_write(writer, write_column_header());
     task_source source;
     open_task_source(source, settings, argc, argv, first);
     pool_settings pool;
@@ -168,7 +175,7 @@ int catalogue_all(const run_settings &settings, int argc, char **argv, int first
     // record has no head: it may be written while it is made, with no
     // temporary file for a long one. Once a write has failed, nothing more
     // goes through.
-    FILE *through = settings.options.json && pool.jobs <= 1 ? stdout : nullptr;
+    FILE *through = table && pool.jobs <= 1 ? stdout : nullptr;
     run_jobs<file_task>(
         pool,
         [&](file_task &t) {

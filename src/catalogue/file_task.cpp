@@ -170,5 +170,6 @@ void scan_opened(const run_settings &settings, file_task &task, input_handle fil
     w.listing.settings = settings.listing;
     // The sink the options choose: one line for each way of showing a file.
     if (settings.options.json) return show_file(settings, task, w.record, file);
+    if (settings.options.csv) return show_file(settings, task, w.csv, file);
     show_file(settings, task, w.listing, file);
 }

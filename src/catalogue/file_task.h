@@ -18,6 +18,7 @@
 
 #include "annotate/listing_sink.h"
 #include "catalogue/options.h"
+#include "csv/csv_sink.h"
 #include "output/file_output.h"
 #include "platform/dir_search.h"
 #include "record/record_sink.h"
@@ -41,6 +42,7 @@ struct scan_workspace {
     smf::scan_state scan;
     listing_sink listing;
     record_sink record;
+    csv_sink csv;
 };
 
 enum class task_kind { file, message };

@@ -36,6 +36,8 @@ const char long_options_text[] =
     "  --files0-from=FILE  catalogue the paths in FILE, separated by NUL bytes\n"
     "                      (- for standard input), in place of patterns\n"
     "  --json              one JSON record per listed file, in place of the listing\n"
+    "  --csv               a CSV table, a header row and one row per listed file,\n"
+    "                      in place of the listing\n"
     "  --jobs=N            scan up to N files at once (1 to 1024); the output is\n"
     "                      the same\n"
     "  --total             end the listing with the number of files, their bytes\n"

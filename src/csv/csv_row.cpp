@@ -2,6 +2,7 @@
 
 #include "csv/csv_cell.h"
 #include "output/base64.h"
+#include "output/output.h"
 #include "record/tempo_map.h"
 #include "record/text_encoding.h"
 
@@ -13,6 +14,8 @@ const char csv_header_row[] =
     "ticks_per_quarter,frames_per_second,ticks_per_frame,time,duration_us,encoding,name,"
     "tempo_first,tempo_min,tempo_max,tempo_count,time_signature,key_signature,notes,"
     "channels,texts,lyrics,programs,drum_notes\n";
+
+int write_csv_header() { return write_shown(csv_header_row, sizeof csv_header_row - 1, false); }
 
 namespace {
 

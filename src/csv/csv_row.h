@@ -13,6 +13,10 @@
 // The header row, its line feed included.
 extern const char csv_header_row[];
 
+// Writes the header row to standard output; returns the errno of a failed
+// write, or 0.
+int write_csv_header();
+
 // What a row shows. A member that is "none" becomes an empty cell, as the
 // record's null does.
 struct csv_values {

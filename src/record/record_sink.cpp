@@ -86,6 +86,10 @@ void record_sink::on_text(const smf::text_event &e)
         name_len = len;
         if (len > 0) std::memcpy(name, e.data, len);
     }
+    if (!keep_events) {
+        ++text_count;
+        return;
+    }
     if (incomplete) return;
     // Most entries are made where they are kept, in the store's block.
     const size_t size = pending_head_size + len;
@@ -106,6 +110,10 @@ void record_sink::on_program(const smf::program_event &e)
 {
     if (e.program >= instrument_count) return;
     if (e.channel == smf::drum_channel) select_drum_kit(drums, e.program);
+    if (!keep_events) {
+        ++program_count;
+        return;
+    }
     if (incomplete) return;
     char entry[pending_head_size];
     store_head(entry, e.tick, e.track, e.channel, e.program);

@@ -80,6 +80,10 @@ struct record_sink {
         smf::want_tempo | smf::want_signatures | smf::want_channels |
         smf::want_note_count | smf::want_track_ends;
 
+    // false: the texts and program changes are counted, not kept (for an
+    // output that shows their numbers alone).
+    bool keep_events = true;
+
     bool header_accepted = false;
     smf::header_event header{};
 
