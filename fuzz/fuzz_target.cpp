@@ -1,13 +1,14 @@
 // The fuzz target: arbitrary bytes go through the whole per-file path of
 // the catalogue, once with every option of the listing set (-*dit: the
 // scan with every handler, the listing line, the annotation lines and the
-// drum report) and once for the JSON record. The bytes are held by a
-// memory file that is opened by path, as a match is; the output goes to
-// /dev/null.
+// drum report), once for the JSON record and once for the CSV row. The
+// bytes are held by a memory file that is opened by path, as a match is;
+// the output goes to /dev/null.
 //
 // Besides what the sanitizers catch, the target checks what must hold for
 // any input: the scan's values, the shape of every line of the listing,
-// and that the record parses as one JSON object with its members. It scans
+// that the record parses as one JSON object with its members, and that the
+// CSV row parses into as many cells as the header row names. It scans
 // every input a second time as a file that shrank once it was opened (its
 // size reported larger than the bytes it holds): the outcome must be the
 // same, so no byte that is not the file's own is read. A third of the
@@ -16,6 +17,7 @@
 // alone.
 #include "catalogue/file_task.h"
 #include "catalogue/options.h"
+#include "csv/csv_row.h"
 #include "output/output.h"
 
 #include "record/json_document.h"
@@ -49,6 +51,7 @@ struct fuzz_state {
     std::string path;
     run_settings listing;
     run_settings json;
+    run_settings csv;
     file_task task;
 };
 
@@ -75,6 +78,7 @@ void set_up()
     state = new fuzz_state;
     settings_from(state->listing, "-*dit");
     settings_from(state->json, "--json");
+    settings_from(state->csv, "--csv");
     state->memory_file = memfd_create("quivern-fuzz", MFD_CLOEXEC);
     if (state->memory_file < 0) fail("memfd_create failed");
     state->path = "/proc/self/fd/" + std::to_string(state->memory_file);
@@ -173,6 +177,44 @@ void check_record(const std::string &text)
         if (std::strcmp(m->name.GetString(), members[i]) != 0) fail("record member order");
 }
 
+// The cells of one CSV row by RFC 4180: a cell is quoted, with '"' inside
+// doubled, or holds no ',', '"', line feed or carriage return; the row ends
+// with a line feed outside quotes, at the end of the text. Returns the
+// number of cells, or 0 when the text is no such row. No cell holds a
+// control byte but tab, line feed and carriage return.
+size_t csv_cells(const std::string &text)
+{
+    size_t cells = 1, i = 0, n = text.size();
+    while (i < n) {
+        if (text[i] == '"') {
+            for (++i;; ++i) {
+                if (i >= n) return 0;
+                if (text[i] != '"') continue;
+                if (i + 1 < n && text[i + 1] == '"') ++i;
+                else break;
+            }
+            ++i;   // past the closing quote, which a ',' or the row's end follows
+        } else {
+            for (; i < n && text[i] != ',' && text[i] != '\n'; ++i)
+                if (text[i] == '"' || text[i] == '\r') return 0;
+        }
+        if (i >= n) return 0;
+        if (text[i] == '\n') return i + 1 == n ? cells : 0;
+        ++cells;
+        ++i;
+    }
+    return 0;
+}
+
+void check_csv_row(const std::string &text)
+{
+    for (unsigned char c : text)
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') fail("a control byte in a CSV row");
+    size_t cells = csv_cells(text);
+    if (cells == 0) fail("a CSV row that does not parse");
+    if (cells != csv_cells(csv_header_row)) fail("a CSV row with other cells than the header");
+}
+
 // The file opened and scanned as a run does; with a size, as if it had
 // changed to hold that many bytes once it was opened.
 scan_record scan_held(const run_settings &settings, uint64_t size, bool size_changed)
@@ -233,6 +275,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (std::fwrite(whole.output.data(), 1, whole.output.size(), stdout) != whole.output.size())
         fail("write to /dev/null failed");
     check_record(scan_held(state->json, size, false).output);
+    check_csv_row(scan_held(state->csv, size, false).output);
     // The same file as if it had shrunk after the search: the size is more
     // than the bytes it holds, by more than a window.
     if (!same_scan(whole, scan_held(state->listing, size + 65537, true)))

@@ -52,6 +52,13 @@ std::vector<std::pair<std::string, bytes>> edge_files()
         {"eot-at-end-of-file", smf(0, 96, {end_of_track()})},
         {"name-begins-with-star", smf(0, 96, {name(0, "*star") + event(0, {0xF4}) +
                                               end_of_track()})},
+        // Texts in Shift-JIS (katakana, hiragana), one cut inside a pair, and
+        // a copyright sign of Windows-1252.
+        {"shift-jis-texts", smf(0, 96, {name(0, "\x83\x4a\x83\x89") +
+                                        text(0, 5, "\x82\xb3\x82\xad") + plain_track})},
+        {"shift-jis-cut-pair", smf(0, 96, {name(0, "\x83\x4a") + text(0, 5, "\x82\xb3\x82") +
+                                           plain_track})},
+        {"copyright-sign", smf(0, 96, {text(0, 2, "\xa9 1998") + plain_track})},
     };
 }
 

@@ -110,6 +110,8 @@ TEST(OutOfMemory, EveryAllocationOfARunMayFail)
         {"the listing under headings", {"-*dit", "--recursive", "*", "nowhere/*", "*.kar"},
          output_form::headed_listing},
         {"records", {"--json", "--recursive", "*", "nowhere/*"}, output_form::records},
+        // The table's rows are lines, each whole or missing, as records are.
+        {"the table", {"--csv", "--recursive", "*", "nowhere/*"}, output_form::records},
         {"the listing of a list", {"-*dit", "--files0-from=" + list}, output_form::headed_listing},
         {"valid files only, without headings", {"-hvi", "*", "sub/*"}, output_form::listing},
     };
@@ -127,6 +129,7 @@ TEST(JobsOutOfMemory, EveryAllocationOfARunOfJobsMayFail)
         {"the listing under headings", {"--jobs=3", "-*dit", "--recursive", "*", "nowhere/*"},
          output_form::headed_listing},
         {"records", {"--jobs=3", "--json", "--recursive", "*"}, output_form::records},
+        {"the table", {"--jobs=3", "--csv", "--recursive", "*"}, output_form::records},
         {"the listing of a list", {"--jobs=2", "-*dit", "--files0-from=" + list},
          output_form::headed_listing},
     };

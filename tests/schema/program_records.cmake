@@ -7,7 +7,10 @@ execute_process(COMMAND ${QUIVERN} --json --recursive ${SEEDS}/* ${EXAMPLES}/*
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "quivern --json: status ${status}\n${err}")
 endif()
-file(STRINGS ${RECORDS} lines)
+# Records are counted by their line feeds: file(STRINGS) would split a
+# record at characters that are not ASCII, and a list at its ';'.
+file(READ ${RECORDS} text)
+string(REGEX MATCHALL "\n" lines "${text}")
 file(GLOB_RECURSE files LIST_DIRECTORIES false ${SEEDS}/* ${EXAMPLES}/*)
 list(LENGTH lines record_count)
 list(LENGTH files file_count)
