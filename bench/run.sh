@@ -109,7 +109,15 @@ add quivern_a   "$quivern -h 'small/*.mid'"
 add h_b         "$quivern -h 'large/*.mid'"
 [ -z "$baseline" ] || add base_dit_b "$baseline '-*dit' 'large/*.mid'"
 add dit_b       "$quivern '-*dit' 'large/*.mid'"
+[ -z "$baseline" ] || add base_json_b "$baseline --json 'large/*.mid'"
 add json_b      "$quivern --json 'large/*.mid'"
+add csv_b       "$quivern --csv 'large/*.mid'"
+add json_a      "$quivern --json 'small/*.mid'"
+add csv_a       "$quivern --csv 'small/*.mid'"
+# Five million one-letter texts: what the choice of the texts' encoding
+# costs per text.
+[ -z "$baseline" ] || add base_json_t "$baseline --json texts/texts.mid"
+add json_t      "$quivern --json texts/texts.mid"
 # Jobs: 1, 2, 4, 8 and every core.
 mapfile -t job_counts < <(printf '%s\n' 1 2 4 8 "$cores" | sort -n -u)
 for n in "${job_counts[@]}"; do
@@ -251,6 +259,33 @@ rate_row "(b) \`quivern -*dit\`" base_dit_b "$dit_b" 500
 row "(b) \`quivern --json\`" "" "$(secs "$json_b")" \
     "$(mbps "$b_bytes" "$json_b") MB/s, $(ratio "$json_b" "$dit_b") x the time of \`-*dit\`; round by round $(paired json_b dit_b) x" \
     "at least 300 MB/s: $(verdict "$b_bytes / $json_b / 1e6 >= 300"); no slower than \`-*dit\`: $(verdict "$json_b <= $dit_b")"
+
+csv_b=$(median csv_b)
+json_a=$(median json_a)
+csv_a=$(median csv_a)
+json_t=$(median json_t)
+if [ -n "$baseline" ]; then
+    base_json_b=$(median base_json_b)
+    row "(b) \`quivern --json\` against before" "$(secs "$base_json_b")" "$(secs "$json_b")" \
+        "time $(change "$base_json_b" "$json_b"); round by round $(paired json_b base_json_b) x" \
+        "within 3% of before: $(verdict "$json_b <= 1.03 * $base_json_b")"
+fi
+row "(b) \`quivern --csv\`" "" "$(secs "$csv_b")" \
+    "$(mbps "$b_bytes" "$csv_b") MB/s; round by round $(paired csv_b json_b) x the time of \`--json\`" \
+    "no slower than \`--json\`: $(verdict "$csv_b <= $json_b")"
+row "(a) \`quivern --json\`" "" "$(secs "$json_a")" "$(ratio "$json_a" "$cat_a") x \`cat\`" ""
+row "(a) \`quivern --csv\`" "" "$(secs "$csv_a")" \
+    "$(ratio "$csv_a" "$cat_a") x \`cat\`; round by round $(paired csv_a json_a) x the time of \`--json\`" \
+    "no slower than \`--json\`: $(verdict "$csv_a <= $json_a")"
+t_what="(t) \`quivern --json\`, $(mb "$(bytes_of texts)") MB of one-letter text events"
+if [ -n "$baseline" ]; then
+    base_json_t=$(median base_json_t)
+    row "$t_what" "$(secs "$base_json_t")" "$(secs "$json_t")" \
+        "time $(change "$base_json_t" "$json_t"); round by round $(paired json_t base_json_t) x" \
+        "within 3% of before: $(verdict "$json_t <= 1.03 * $base_json_t")"
+else
+    row "$t_what" "" "$(secs "$json_t")" "" ""
+fi
 
 jobs1_a=$(median jobs1_a)
 for n in "${job_counts[@]}"; do

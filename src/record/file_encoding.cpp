@@ -90,7 +90,7 @@ char *put_cp932_text(char *out, const unsigned char *data, size_t len)
 
 } // namespace
 
-void weigh_text(encoding_evidence &e, const unsigned char *data, size_t len)
+void weigh_high_text(encoding_evidence &e, const unsigned char *data, size_t len)
 {
     size_t start = ascii_prefix(data, len);
     if (start == len) return;

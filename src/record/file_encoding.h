@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 enum class file_encoding : uint8_t {
     ascii,          // no byte of any text is 0x80 or more
@@ -22,8 +23,39 @@ struct encoding_evidence {
     bool kana = false;         // a full-width kana (U+3041 to U+30FF) decoded
 };
 
-// Weighs one more text of the file: len bytes at data.
-void weigh_text(encoding_evidence &e, const unsigned char *data, size_t len);
+// The part of weigh_text for a text that holds a byte of 0x80 or more.
+void weigh_high_text(encoding_evidence &e, const unsigned char *data, size_t len);
+
+// Whether a byte of the len at data is 0x80 or more: the bytes are read a
+// word at a time, the last word overlapping the one before it.
+inline bool has_high_byte(const unsigned char *data, size_t len)
+{
+    uint64_t any = 0;
+    if (len >= 8) {
+        uint64_t word;
+        for (size_t i = 0; i + 8 <= len; i += 8) {
+            std::memcpy(&word, data + i, 8);
+            any |= word;
+        }
+        std::memcpy(&word, data + len - 8, 8);
+        any |= word;
+    } else if (len >= 4) {
+        uint32_t first, last;
+        std::memcpy(&first, data, 4);
+        std::memcpy(&last, data + len - 4, 4);
+        any = first | last;
+    } else {
+        for (size_t i = 0; i < len; ++i) any |= data[i];
+    }
+    return (any & 0x8080808080808080u) != 0;
+}
+
+// Weighs one more text of the file: len bytes at data. Most texts are
+// ASCII and say nothing; they are told apart here, inline.
+inline void weigh_text(encoding_evidence &e, const unsigned char *data, size_t len)
+{
+    if (has_high_byte(data, len)) weigh_high_text(e, data, len);
+}
 
 // The encoding of a file whose texts were all weighed into e. Shift-JIS
 // needs every text to decode by CP932 to no character from U+0080 to

@@ -231,8 +231,10 @@ template <size_t N> json_byte *put_member(json_byte *at, const char (&name)[N], 
 void put_string(event_text &t, const unsigned char *data, size_t len)
 {
     t.strings.Reset(t.stream);
-    // Text that is all ASCII is its own UTF-8, in every encoding.
+    // Text that is all ASCII is its own UTF-8, in every encoding; in a
+    // file whose encoding is ascii, every text is.
     size_t ascii = 0;
+    if (t.encoding == file_encoding::ascii) ascii = len;
     while (ascii < len && data[ascii] < 0x80) ++ascii;
     if (ascii == len) {
         t.strings.String(reinterpret_cast<const char *>(data), SizeType(len));
