@@ -3,8 +3,8 @@
 #include "csv/csv_cell.h"
 #include "output/base64.h"
 #include "output/output.h"
-#include "record/tempo_map.h"
 #include "record/text_encoding.h"
+#include "smf/time_base.h"
 
 #include <charconv>
 #include <cstring>
@@ -97,12 +97,12 @@ void header_cells(row_text &t, const csv_values &v)
     separator(t);
     if (v.header_accepted) signed_number(t, v.tracks);
     separator(t);
-    bool smpte = is_smpte(v.division);
+    bool smpte = smf::is_smpte(v.division);
     if (v.header_accepted && !smpte) number(t, v.division);
     separator(t);
-    if (v.header_accepted && smpte) number(t, smpte_frames(v.division));
+    if (v.header_accepted && smpte) number(t, smf::smpte_frames(v.division));
     separator(t);
-    if (v.header_accepted && smpte) number(t, smpte_ticks_per_frame(v.division));
+    if (v.header_accepted && smpte) number(t, smf::smpte_ticks_per_frame(v.division));
 }
 
 void tempo_cells(row_text &t, const csv_values &v)

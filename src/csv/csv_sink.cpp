@@ -1,6 +1,7 @@
 #include "csv/csv_sink.h"
 
 #include "gm/drum_kits.h"
+#include "output/formatters.h"
 
 #include <exception>
 
@@ -21,19 +22,20 @@ std::string_view without_blanks(std::string_view time)
     return time;
 }
 
-csv_values values_of(const record_summary &s, const csv_sink &sink, const tempo_map &map)
+csv_values values_of(const smf::scan_result &scan, const found_file &file,
+                     std::string_view time, const csv_sink &sink, const tempo_map &map)
 {
     const record_sink &r = sink.values;
     csv_values v;
-    v.path = s.path;
-    v.size = s.size;
-    v.valid = s.valid;
-    v.message = s.message;
+    v.path = file.path;
+    v.size = file.size;
+    v.valid = scan.status == 0;
+    if (scan.message[0]) v.message = scan.message;
     v.header_accepted = r.header_accepted;
     v.format = r.header.format;
     v.tracks = r.header.tracks;
     v.division = r.header.division;
-    v.time = without_blanks(s.time);
+    v.time = without_blanks(time);
     v.has_duration = has_times(map);
     if (v.has_duration) v.duration_us = file_duration(map, r.tracks);
     v.encoding = decide_encoding(r.encoding);
@@ -58,25 +60,22 @@ csv_values values_of(const record_summary &s, const csv_sink &sink, const tempo_
 
 } // namespace
 
-void reset_csv_sink(csv_sink &sink)
+bool csv_sink::finish(const smf::scan_result &scan, const found_file &file, file_output &out)
 {
-    reset_record_sink(sink.values);
-    sink.lyrics = 0;
-}
-
-bool write_csv_row(const record_summary &summary, const csv_sink &sink, csv_output &out,
-                   file_output &to)
-{
+    if (values.incomplete) return false;
+    char time_text[play_time_max + 1];
+    format_play_time(scan.file_time_usec, time_text);
     try {
-        const record_sink &r = sink.values;
-        if (r.header_accepted)
-            build_tempo_map(out.map, r.header.format, r.header.division, r.tempo_changes);
+        if (values.header_accepted)
+            build_tempo_map(scratch.map, values.header.format, values.header.division,
+                            values.tempo_changes);
         else
-            clear_tempo_map(out.map);
-        out.row.clear();
-        append_csv_row(out.row, out.scratch, values_of(summary, sink, out.map));
+            clear_tempo_map(scratch.map);
+        scratch.row.clear();
+        append_csv_row(scratch.row, scratch.text,
+                       values_of(scan, file, time_text, *this, scratch.map));
     } catch (const std::exception &) {
         return false;
     }
-    return append_body(to, out.row.data(), out.row.size());
+    return append_body(out, scratch.row.data(), scratch.row.size());
 }

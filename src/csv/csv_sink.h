@@ -5,13 +5,21 @@
 
 #include "csv/csv_row.h"
 #include "output/file_output.h"
+#include "output/found_file.h"
 #include "record/record_sink.h"
-#include "record/record_writer.h"
 #include "record/tempo_map.h"
 #include "smf/events.h"
+#include "smf/scan_state.h"
 
 #include <cstdint>
 #include <string>
+
+// What a row reuses from file to file.
+struct csv_scratch {
+    std::string row;
+    std::string text;      // a string as UTF-8, on its way into its cell
+    tempo_map map;
+};
 
 // A row shows the record's values, so it takes them from the record's own
 // sink, which then keeps no texts or program changes, only their number;
@@ -22,8 +30,15 @@ struct csv_sink {
 
     record_sink values;
     uint64_t lyrics = 0;
+    csv_scratch scratch;
 
     csv_sink() { values.keep_events = false; }
+
+    void start(file_output &out)
+    {
+        values.start(out);
+        lyrics = 0;
+    }
 
     void on_header(const smf::header_event &e) { values.on_header(e); }
     void on_text(const smf::text_event &e)
@@ -38,20 +53,10 @@ struct csv_sink {
     void on_channel(uint8_t channel) { values.on_channel(channel); }
     void on_note_on() { values.on_note_on(); }
     void on_track_end(const smf::track_end_event &e) { values.on_track_end(e); }
+
+    // Appends the file's row to the body of out. False when storage ran
+    // out, during the scan or now: a row is written whole or not at all.
+    bool finish(const smf::scan_result &scan, const found_file &file, file_output &out);
 };
-
-void reset_csv_sink(csv_sink &sink);
-
-// What a row reuses from file to file.
-struct csv_output {
-    std::string row;
-    std::string scratch;
-    tempo_map map;
-};
-
-// Appends the file's row to the body of `to`. False when storage ran out
-// (nothing of the row is then in `to`). Never throws.
-bool write_csv_row(const record_summary &summary, const csv_sink &sink, csv_output &out,
-                   file_output &to);
 
 #endif

@@ -26,9 +26,8 @@ size_t ascii_prefix(const unsigned char *data, size_t len)
 // The UTF-8 test for the part of a text from its first byte of 0x80 on.
 bool valid_utf8(const unsigned char *data, size_t len)
 {
-    uint32_t code;
     for (size_t i = 0; i < len;) {
-        size_t n = utf8_char(data + i, len - i, code);
+        size_t n = utf8_length(data + i, len - i);
         if (n == 1 && data[i] >= 0x80) return false;
         i += n;
     }
@@ -53,22 +52,6 @@ bool clean_cp932(const unsigned char *data, size_t len, bool &kana)
         i += n;
     }
     return true;
-}
-
-char *put_code_point(char *out, uint32_t code)
-{
-    if (code < 0x80) {
-        *out++ = static_cast<char>(code);
-    } else if (code < 0x800) {
-        *out++ = static_cast<char>(0xC0 | (code >> 6));
-        *out++ = static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        // CP932 decodes to no code point above U+FFFF.
-        *out++ = static_cast<char>(0xE0 | (code >> 12));
-        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (code & 0x3F));
-    }
-    return out;
 }
 
 char *put_cp932_text(char *out, const unsigned char *data, size_t len)

@@ -18,18 +18,26 @@ const uint16_t cp1252_high[32] = {
 // Writes the code point of one Windows-1252 byte (0x80 or more) as UTF-8.
 char *put_cp1252(char *out, unsigned char c)
 {
-    uint32_t cp = c >= 0xA0 ? c : cp1252_high[c - 0x80];
-    if (cp < 0x800) {
-        *out++ = static_cast<char>(0xC0 | (cp >> 6));
-    } else {
-        *out++ = static_cast<char>(0xE0 | (cp >> 12));
-        *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    }
-    *out++ = static_cast<char>(0x80 | (cp & 0x3F));
-    return out;
+    return put_code_point(out, c >= 0xA0 ? c : cp1252_high[c - 0x80]);
 }
 
 } // namespace
+
+char *put_code_point(char *out, uint32_t code)
+{
+    if (code < 0x80) {
+        *out++ = static_cast<char>(code);
+        return out;
+    }
+    if (code < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (code >> 6));
+    } else {
+        *out++ = static_cast<char>(0xE0 | (code >> 12));
+        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    }
+    *out++ = static_cast<char>(0x80 | (code & 0x3F));
+    return out;
+}
 
 char *put_utf8_text(char *w, const unsigned char *data, size_t len)
 {

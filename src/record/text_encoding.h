@@ -3,7 +3,13 @@
 #define QUIVERN_RECORD_TEXT_ENCODING_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+
+// Writes a code point below U+10000 (every one that Windows-1252 and CP932
+// decode to) as UTF-8, one to three bytes; returns the end of what it
+// wrote.
+char *put_code_point(char *out, uint32_t code);
 
 // Appends len bytes of data to out as UTF-8. A valid UTF-8 sequence (no
 // overlong form, no surrogate, nothing above U+10FFFF) stands for itself;

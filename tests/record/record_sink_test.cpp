@@ -24,7 +24,7 @@ struct record_case {
 std::string plain_rest(const char *duration)
 {
     return std::string(",\"duration_us\":") + duration +
-           ",\"name\":null,\"tempo\":null,\"time_signature\":null,\"key_signature\":null,"
+           ",\"encoding\":null,\"name\":null,\"tempo\":null,\"time_signature\":null,\"key_signature\":null,"
            "\"notes\":0,\"channels\":[],\"texts\":[],\"programs\":[],\"drums\":[]}\n";
 }
 
@@ -32,21 +32,21 @@ TEST(RecordSink, FinishesTheWholeRecord)
 {
     const record_case cases[] = {
         {"a quiet file", "A.MID", midi::smf(0, 500, {end_of_track(1000)}),
-         "{\"path\":\"A.MID\",\"size\":27,\"valid\":true,\"message\":null,\"format\":0,"
+         "{\"path\":\"A.MID\",\"path_base64\":null,\"size\":27,\"valid\":true,\"message\":null,\"format\":0,"
          "\"tracks\":1,\"division\":{\"ticks_per_quarter\":500},\"time\":\"0:01\"" +
              plain_rest("1000000")},
         {"the time member is the listing's time without its blanks", "LONG.MID",
          midi::smf(1, 500, {end_of_track(754000)}),
-         "{\"path\":\"LONG.MID\",\"size\":28,\"valid\":true,\"message\":null,\"format\":1,"
+         "{\"path\":\"LONG.MID\",\"path_base64\":null,\"size\":28,\"valid\":true,\"message\":null,\"format\":1,"
          "\"tracks\":1,\"division\":{\"ticks_per_quarter\":500},\"time\":\"12:34\"" +
              plain_rest("754000000")},
         {"a refused header", "BAD.MID", "RIFF....",
-         "{\"path\":\"BAD.MID\",\"size\":8,\"valid\":false,\"message\":\"** unknown type\","
+         "{\"path\":\"BAD.MID\",\"path_base64\":null,\"size\":8,\"valid\":false,\"message\":\"** unknown type\","
          "\"format\":null,\"tracks\":null,\"division\":null,\"time\":\"0:00\"" +
              plain_rest("null")},
         {"a file cut short is valid, with its message", "CUT.MID",
          midi::smf(0, 500, {end_of_track(1000)}).substr(0, 24),
-         "{\"path\":\"CUT.MID\",\"size\":24,\"valid\":true,"
+         "{\"path\":\"CUT.MID\",\"path_base64\":null,\"size\":24,\"valid\":true,"
          "\"message\":\"** unexpected end of file\",\"format\":0,\"tracks\":1,"
          "\"division\":{\"ticks_per_quarter\":500},\"time\":\"0:01\"" +
              plain_rest("1000000")},
