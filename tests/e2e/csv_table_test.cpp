@@ -4,6 +4,8 @@
 #include "support/fixtures.h"
 #include "support/text_files.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -54,6 +56,9 @@ TEST(CsvTable, RowsAndOptions)
         {"--files0-from", {}, {"--csv", "--files0-from=-"},
          header + good_row("sub/C.MID") + good_row("A.MID"), banner, 0,
          std::string("sub/C.MID\0A.MID\0", 16)},
+        {"a list that cannot be read: the header row alone", {},
+         {"-h", "--csv", "--files0-from=no-list"}, header,
+         std::string(banner) + "quivern: no-list: " + std::strerror(ENOENT) + "\n", 1},
         {"the conflict with --json", {}, {"--json", "--csv", "A.MID"}, "",
          usage_after("--json and --csv cannot be used together"), 1},
         {"the conflict in either order", {}, {"--csv", "-h", "--json", "A.MID"}, "",
