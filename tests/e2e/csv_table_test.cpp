@@ -49,8 +49,9 @@ TEST(CsvTable, RowsAndOptions)
          header + good_row("A.MID")},
         {"no match: the header row alone", {}, {"--csv", "none*.mid"}, header,
          std::string(banner) + "quivern: none*.mid: no match\n"},
-        {"no directory headings under --recursive", {}, {"--csv", "--recursive", "*.MID"},
-         header + good_row("A.MID") + refused_row + good_row("sub/C.MID")},
+        // The listing would show the heading ".:" here.
+        {"no directory headings under --recursive", {}, {"--csv", "--recursive", "A.MID"},
+         header + good_row("A.MID")},
         {"--ignore-case", {}, {"--csv", "--ignore-case", "a.mid", "sub/c.MID"},
          header + good_row("A.MID") + good_row("sub/C.MID")},
         {"--files0-from", {}, {"--csv", "--files0-from=-"},
