@@ -109,7 +109,8 @@ TEST(Collections, RecursiveWalkInDepthFirstOrder)
          "{\"path\":\"a/deep/3.mid\",\"path_base64\":null,\"size\":27,\"valid\":true,"
          "\"message\":null,\"format\":0,"
          "\"tracks\":1,\"division\":{\"ticks_per_quarter\":500},\"time\":\"0:01\","
-         "\"duration_us\":1000000,\"encoding\":null,\"name\":null,\"tempo\":null,\"time_signature\":null,"
+         "\"duration_us\":1000000,\"encoding\":null,\"name\":null,\"tempo\":null,"
+         "\"time_signature\":null,"
          "\"key_signature\":null,\"notes\":0,\"channels\":[],\"texts\":[],\"programs\":[],"
          "\"drums\":[]}\n"},
         {"the header and no file", {}, {"--recursive", "*.kar"}, listing_header,
@@ -167,9 +168,11 @@ TEST(Collections, RecursiveDirectoryArguments)
         {"without --recursive a directory is no file", {}, {"-h", "songs"}, "",
          errors("quivern: songs: Is a directory\n"), 1},
         {"records name the paths as walked", {}, {"--json", "--recursive", "songs/jigs"},
-         "{\"path\":\"songs/jigs/j.mid\",\"size\":27,\"valid\":true,\"message\":null,"
+         "{\"path\":\"songs/jigs/j.mid\",\"path_base64\":null,\"size\":27,\"valid\":true,"
+         "\"message\":null,"
          "\"format\":0,\"tracks\":1,\"division\":{\"ticks_per_quarter\":500},\"time\":\"0:01\","
-         "\"duration_us\":1000000,\"name\":null,\"tempo\":null,\"time_signature\":null,"
+         "\"duration_us\":1000000,\"encoding\":null,\"name\":null,\"tempo\":null,"
+         "\"time_signature\":null,"
          "\"key_signature\":null,\"notes\":0,\"channels\":[],\"texts\":[],\"programs\":[],"
          "\"drums\":[]}\n"},
         {"--ignore-case changes nothing of it", {}, {"-h", "--recursive", "--ignore-case", "songs/jigs"},

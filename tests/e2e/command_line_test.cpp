@@ -120,9 +120,11 @@ TEST(CommandLine, ConflictingOptions)
     // A long option given twice is no conflict: the last value holds.
     const e2e_case twice[] = {
         {"--json twice", {{"A.MID", good}}, {"--json", "--json", "A.MID"},
-         "{\"path\":\"A.MID\",\"size\":27,\"valid\":true,\"message\":null,\"format\":0,"
+         "{\"path\":\"A.MID\",\"path_base64\":null,\"size\":27,\"valid\":true,"
+         "\"message\":null,\"format\":0,"
          "\"tracks\":1,\"division\":{\"ticks_per_quarter\":500},\"time\":\"0:01\","
-         "\"duration_us\":1000000,\"name\":null,\"tempo\":null,\"time_signature\":null,"
+         "\"duration_us\":1000000,\"encoding\":null,\"name\":null,\"tempo\":null,"
+         "\"time_signature\":null,"
          "\"key_signature\":null,\"notes\":0,\"channels\":[],\"texts\":[],\"programs\":[],"
          "\"drums\":[]}\n"},
         {"--total twice", {{"A.MID", good}}, {"-h", "--total", "--total", "A.MID"},

@@ -124,15 +124,19 @@ TEST(Faults, AFileThatCannotBeOpenedIsAFailureOfTheRun)
         {"-v leaves out the line, not the message", {"-h", "-v", "-1", "*"},
          gone + line("C        MID", plain.size(), "0  1  0:01 Plain")},
         {"a record", {"--json", "*"},
-         "{\"path\":\"B.MID\",\"size\":0,\"valid\":false,\"message\":\"** can't open file\","
+         "{\"path\":\"B.MID\",\"path_base64\":null,\"size\":0,\"valid\":false,"
+         "\"message\":\"** can't open file\","
          "\"format\":null,\"tracks\":null,\"division\":null,\"time\":\"0:00\","
-         "\"duration_us\":null,\"name\":null,\"tempo\":null,\"time_signature\":null,"
+         "\"duration_us\":null,\"encoding\":null,\"name\":null,\"tempo\":null,"
+         "\"time_signature\":null,"
          "\"key_signature\":null,\"notes\":0,\"channels\":[],\"texts\":[],\"programs\":[],"
          "\"drums\":[]}\n" +
              gone +
-             "{\"path\":\"C.MID\",\"size\":36,\"valid\":true,\"message\":null,\"format\":0,"
+             "{\"path\":\"C.MID\",\"path_base64\":null,\"size\":36,\"valid\":true,"
+             "\"message\":null,\"format\":0,"
              "\"tracks\":1,\"division\":{\"ticks_per_quarter\":500},\"time\":\"0:01\","
-             "\"duration_us\":1000000,\"name\":\"Plain\",\"tempo\":null,\"time_signature\":null,"
+             "\"duration_us\":1000000,\"encoding\":null,\"name\":\"Plain\",\"tempo\":null,"
+             "\"time_signature\":null,"
              "\"key_signature\":null,\"notes\":0,\"channels\":[],\"texts\":[{\"track\":0,"
              "\"tick\":0,\"time_us\":0,\"type\":3,\"text\":\"Plain\"}],\"programs\":[],"
              "\"drums\":[]}\n"},
