@@ -12,6 +12,7 @@ namespace {
 // Why a sink's finish could not keep what the file shows.
 int loss_of(const listing_sink &) { return ENOMEM; }
 int loss_of(const record_sink &sink) { return sink.lost ? sink.lost : ENOMEM; }
+int loss_of(const csv_sink &sink) { return loss_of(sink.values); }
 
 // A file from its scan to its sink's finish, for any sink (see
 // smf/events.h for what a sink is); the file is closed after the scan. -v
