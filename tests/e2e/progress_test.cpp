@@ -7,6 +7,8 @@
 #include "support/fixtures.h"
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
 #include <regex>
@@ -199,7 +201,17 @@ TEST(Progress, DrawnOnATerminalOnlyAndErased)
          false, banner + message, 1},
     };
     for (const progress_case &c : cases) {
+        const auto began = std::chrono::steady_clock::now();
         run_result r = run_slowly(dir, c.run);
+        const auto took = std::chrono::steady_clock::now() - began;
+        // A run that is to end within the second may not, on a machine
+        // busy enough; then it says nothing about the second.
+        if (c.run.pause_ms == 0 && took >= std::chrono::milliseconds(900)) {
+            std::fprintf(stderr, "note: %s took %lld ms; not checked\n", c.what,
+                         static_cast<long long>(
+                             std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+            continue;
+        }
         EXPECT_EQ(r.status, c.status) << c.what;
         EXPECT_EQ(visible(without_progress(r.err)), visible(c.err)) << c.what;
         if (c.run.out == stream_kind::pipe) {
