@@ -85,10 +85,10 @@ TEST(ReadFailures, TheFileIsListedThenTheReasonComes)
          a + "BIG      MID              114,711 -  0  0:00 ** can't open file\n",
          banner + std::string("quivern: BIG.MID: Permission denied\n")},
         {"a record as the scan found it", {"--json", "BIG.MID"}, second_read,
-         "{\"path\":\"BIG.MID\",\"size\":114711,\"valid\":false,"
+         "{\"path\":\"BIG.MID\",\"path_base64\":null,\"size\":114711,\"valid\":false,"
          "\"message\":\"** MTrk not found.  Bad file?\",\"format\":1,\"tracks\":2,"
          "\"division\":{\"ticks_per_quarter\":500},\"time\":\"0:00\",\"duration_us\":0,"
-         "\"name\":null,\"tempo\":null,\"time_signature\":null,\"key_signature\":null,"
+         "\"encoding\":null,\"name\":null,\"tempo\":null,\"time_signature\":null,\"key_signature\":null,"
          "\"notes\":0,\"channels\":[],\"texts\":[],\"programs\":[],\"drums\":[]}\n",
          banner + eio},
         {"--total counts it as not read as MIDI", {"-h", "--total", "BIG.MID", "A.MID"},
