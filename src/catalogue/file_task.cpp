@@ -98,7 +98,7 @@ size_t descriptors_per_task(bool json)
 {
     // A folder and a file, and the temporary files: of the listing's
     // output, or of the record's and of its two stores of events.
-    return 2 + (json ? 3 : 1);
+    return 2 + (json ? 4 : 1);
 }
 
 int jobs_within(int jobs, size_t open_files, bool json)
@@ -119,6 +119,7 @@ void set_task_budget(file_task &task, size_t budget, FILE *through)
     task.output.budget = through ? share : budget;
     task.work.record.texts.budget = through ? budget : share;
     task.work.record.programs.budget = share;
+    task.work.record.tempos.budget = share;
 }
 
 namespace {
@@ -144,6 +145,7 @@ void set_task_temp_folder(file_task &task, const run_settings &settings)
     use_folder(task.output, settings.temp_folder);
     use_folder(task.work.record.texts, settings.temp_folder);
     use_folder(task.work.record.programs, settings.temp_folder);
+    use_folder(task.work.record.tempos, settings.temp_folder);
 }
 
 void run_task(const run_settings &settings, file_task &task)

@@ -341,8 +341,23 @@ void start_reading(body_reader &r, const file_output &out)
     r.offset = 0;
     r.spill_left = out.spill ? out.spill_size : 0;
     r.block_read = false;
+    r.block_skip = 0;
     r.error = 0;
     if (r.spill_left > 0) std::rewind(out.spill);
+}
+
+void start_reading_at(body_reader &r, const file_output &out, uint64_t offset)
+{
+    start_reading(r, out);
+    const uint64_t spilled = r.spill_left;
+    if (offset < spilled) {
+        r.offset = offset;
+        r.spill_left = spilled - offset;
+        if (seek_to(out.spill, offset) != 0) r.spill_left = 0;
+        return;
+    }
+    r.spill_left = 0;
+    r.block_skip = static_cast<size_t>(offset - spilled);
 }
 
 bool next_chunk(body_reader &r, const char **data, size_t *len)
@@ -362,9 +377,9 @@ bool next_chunk(body_reader &r, const char **data, size_t *len)
         return true;
     }
     if (r.error) return false;
-    if (r.block_read || r.out->block_size == 0) return false;
+    if (r.block_read || r.out->block_size <= r.block_skip) return false;
     r.block_read = true;
-    *data = r.out->block;
-    *len = r.out->block_size;
+    *data = r.out->block + r.block_skip;
+    *len = r.out->block_size - r.block_skip;
     return true;
 }

@@ -146,11 +146,15 @@ struct body_reader {
     uint64_t spill_left;             // bytes of the temporary file not yet read
     uint64_t offset;                 // bytes of it read so far
     bool block_read;
+    size_t block_skip;               // bytes of the block before where reading starts
     int error;                       // the temporary file could not be read back: why
     char chunk[body_chunk_size];
 };
 
 void start_reading(body_reader &r, const file_output &out);
+
+// The same from the given byte of the body on.
+void start_reading_at(body_reader &r, const file_output &out, uint64_t offset);
 
 // The next chunk of the body: false at its end, or when the temporary file
 // cannot be read back; error then says why, and nothing after the failed

@@ -55,7 +55,10 @@ void reset_record_sink(record_sink &sink)
     sink.text_count = 0;
     clear_output(sink.programs);
     sink.program_count = 0;
-    sink.tempo_changes.clear();
+    clear_output(sink.tempos);
+    sink.tempos_in_order = true;
+    sink.last_tempo_key = 0;
+    sink.last_tempo_tick = 0;
     sink.tracks.clear();
     sink.encoding = encoding_evidence{};
     sink.has_name = false;
@@ -131,11 +134,12 @@ void record_sink::on_tempo(const smf::tempo_event &e)
     // A record that is missing an event is not written: once storage has
     // failed for this file, none is asked for again.
     if (incomplete) return;
-    try {
-        tempo_changes.push_back({e.tick, e.track, t});
-    } catch (const std::exception &) {
-        incomplete = true;
-    }
+    const int32_t key = header.format == 2 ? e.track : 0;
+    if (tempo.count > 1 && (key != last_tempo_key ? key < last_tempo_key : e.tick < last_tempo_tick))
+        tempos_in_order = false;
+    last_tempo_key = key;
+    last_tempo_tick = e.tick;
+    if (!store_tempo(tempos, {e.tick, e.track, t})) incomplete = true;
 }
 
 void record_sink::on_signature(const smf::signature_event &e)

@@ -10,6 +10,7 @@
 #include "record/file_encoding.h"
 #include "record/signatures.h"
 #include "record/tempo_map.h"
+#include "record/tempo_stream.h"
 #include "smf/events.h"
 #include "smf/scan_state.h"
 
@@ -65,6 +66,9 @@ struct record_scratch {
     std::vector<json_byte> spare;   // a token the output's block cannot take
     std::string text;               // a string as UTF-8, before it is escaped
     tempo_map map;
+    // A map too large to hold is read from the sink's store instead.
+    bool streaming = false;
+    tempo_stream stream;
 };
 
 struct record_sink;
@@ -93,7 +97,14 @@ struct record_sink {
     uint64_t text_count = 0;
     file_output programs;
     uint64_t program_count = 0;
-    std::vector<tempo_change> tempo_changes;
+    // The Set Tempo events, in a store like the others: a file may hold
+    // millions. Whether they came in the map's order (by track in a format
+    // 2 file, then by tick; by tick alone otherwise), in which a map too
+    // large to hold is read from the store as it is used.
+    file_output tempos;
+    bool tempos_in_order = true;
+    int32_t last_tempo_key = 0;
+    uint64_t last_tempo_tick = 0;
     std::vector<track_length> tracks;         // at most one per track read
 
     // What every text of the file says of its encoding, weighed as it comes.
@@ -146,7 +157,7 @@ struct record_sink {
 // Sizes the stores for a file whose output may keep output_share bytes.
 inline void set_pending_budget(record_sink &sink, size_t output_share)
 {
-    sink.texts.budget = sink.programs.budget = pending_budget(output_share);
+    sink.texts.budget = sink.programs.budget = sink.tempos.budget = pending_budget(output_share);
 }
 
 // Reads a store back, entry by entry, in the order of the file.

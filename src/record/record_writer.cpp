@@ -58,12 +58,39 @@ void write_path_base64(json_writer &w, std::string &scratch, std::string_view pa
     w.String(scratch.data(), SizeType(scratch.size()));
 }
 
-void prepare_map(tempo_map &map, const record_sink &sink)
+// The map of the file's Set Tempo events: held, or, when their store went
+// past its budget in the map's order, read from it as times are asked.
+// False when the store cannot be read back. May throw std::bad_alloc.
+bool prepare_map(record_scratch &out, const record_sink &sink)
 {
-    if (sink.header_accepted)
-        build_tempo_map(map, sink.header.format, sink.header.division, sink.tempo_changes);
-    else
+    out.streaming = false;
+    tempo_map &map = out.map;
+    if (!sink.header_accepted) {
         clear_tempo_map(map);
+        return true;
+    }
+    if (!begin_tempo_map(map, sink.header.format, sink.header.division)) return true;
+    if (sink.tempos.spill && sink.tempos_in_order) {
+        start_tempo_stream(out.stream, map, sink.tempos, sink.tempo.count);
+        out.streaming = true;
+        return true;
+    }
+    map.points.reserve(sink.tempo.count);
+    tempo_entries entries;
+    start_entries(entries, sink.tempos, 0);
+    tempo_change c;
+    for (uint64_t i = 0; i < sink.tempo.count; ++i) {
+        if (!next_entry(entries, c)) return false;
+        add_tempo_point(map, c);
+    }
+    finish_tempo_map(map);
+    return true;
+}
+
+uint64_t time_of(record_scratch &out, tempo_cursor &cursor, int32_t track, uint64_t tick)
+{
+    return out.streaming ? stream_time_at(out.map, out.stream, track, tick)
+                         : time_at(out.map, cursor, track, tick);
 }
 
 // Room for the longest string of the record: any text becomes at most
@@ -126,14 +153,17 @@ void write_header(json_writer &w, const record_sink &sink)
 }
 
 void write_times(json_writer &w, std::string &scratch, const record_summary &s,
-                 const record_sink &sink, const tempo_map &map, file_encoding encoding)
+                 const record_sink &sink, record_scratch &out, file_encoding encoding)
 {
+    const tempo_map &map = out.map;
     std::string_view time = s.time;
     while (!time.empty() && time.front() == ' ') time.remove_prefix(1);
     key(w, "time");
     write_text(w, scratch, time.data(), time.size());
     key(w, "duration_us");
-    if (has_times(map)) w.Uint64(file_duration(map, sink.tracks));
+    if (has_times(map))
+        w.Uint64(out.streaming ? stream_duration(map, out.stream, sink.tracks)
+                               : file_duration(map, sink.tracks));
     else w.Null();
     key(w, "encoding");
     if (const char *name = encoding_name(encoding)) write_name(w, name);
@@ -253,13 +283,13 @@ void put_name(event_text &t, const char *name)
 }
 
 // Where an event stands: its track, its tick, and its time by the map.
-json_byte *put_place(json_byte *at, const tempo_map &map, tempo_cursor &cursor, int32_t track,
+json_byte *put_place(json_byte *at, record_scratch &out, tempo_cursor &cursor, int32_t track,
                      uint64_t tick)
 {
     at = put_member(at, "{\"track\":", static_cast<uint32_t>(track));   // tracks count from 0
     at = put_member(at, ",\"tick\":", tick);
     at = put_text(at, ",\"time_us\":");
-    if (has_times(map)) return put_decimal(at, time_at(map, cursor, track, tick));
+    if (has_times(out.map)) return put_decimal(at, time_of(out, cursor, track, tick));
     return put_text(at, "null");
 }
 
@@ -287,7 +317,7 @@ bool write_events(json_writer &w, json_line_stream &stream, const char (&name)[N
         PutReserve(stream, event_head_room);
         json_byte *at = stream.next;
         if (i > 0) *at++ = json_byte(',');
-        at = put_place(at, out.map, cursor, e.track, e.tick);
+        at = put_place(at, out, cursor, e.track, e.tick);
         stream.next = put_numbers(at, e);
         put_last(t, e);
         put(t, "}");
@@ -366,7 +396,7 @@ bool write_members(json_writer &w, json_line_stream &stream, const record_summar
     const file_encoding encoding = decide_encoding(sink.encoding);
     write_file(w, out.text, s);
     write_header(w, sink);
-    write_times(w, out.text, s, sink, out.map, encoding);
+    write_times(w, out.text, s, sink, out, encoding);
     write_music(w, out.text, sink, encoding);
     write_channels(w, sink.channels);
     if (!write_texts(w, stream, sink, out, encoding) || !write_programs(w, stream, sink, out))
@@ -387,17 +417,19 @@ bool write_record(const record_summary &summary, const record_sink &sink, record
                   file_output &to, int *reason)
 {
     int unreadable = 0;
-    if (!body_readable(sink.texts, unreadable) || !body_readable(sink.programs, unreadable))
+    if (!body_readable(sink.texts, unreadable) || !body_readable(sink.programs, unreadable) ||
+        !body_readable(sink.tempos, unreadable))
         return fail_with(reason, unreadable);
     try {
-        prepare_map(out.map, sink);
+        if (!prepare_map(out, sink)) return fail_with(reason, EIO);
         prepare_strings(out, summary);
         json_line_stream stream(to, out.spare);
         json_stack_allocator levels;
         json_writer w(stream, &levels);
         w.StartObject();
         // The stores read through above and failing now: a fault of the disk.
-        if (!write_members(w, stream, summary, sink, out)) return fail_with(reason, EIO);
+        if (!write_members(w, stream, summary, sink, out) || (out.streaming && out.stream.error))
+            return fail_with(reason, EIO);
         w.EndObject();
         stream.Put('\n');
         stream.finish();
@@ -410,7 +442,10 @@ bool write_record(const record_summary &summary, const record_sink &sink, record
 bool record_sink::finish(const smf::scan_result &scan, const found_file &file, file_output &out)
 {
     if (incomplete) {
-        lost = texts.lost ? texts.lost : programs.lost ? programs.lost : ENOMEM;
+        lost = texts.lost     ? texts.lost
+               : programs.lost ? programs.lost
+               : tempos.lost   ? tempos.lost
+                               : ENOMEM;
         return false;
     }
     char time_text[play_time_max + 1];

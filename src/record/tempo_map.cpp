@@ -59,18 +59,24 @@ void accumulate(std::vector<tempo_point> &points, uint32_t initial_rate)
 
 } // namespace
 
-void build_tempo_map(tempo_map &map, uint16_t format, uint16_t division,
-                     const std::vector<tempo_change> &changes)
+bool begin_tempo_map(tempo_map &map, uint16_t format, uint16_t division)
 {
     map.points.clear();
     map.per_track = format == 2;
     set_time_base(map, division);
     // An SMPTE time base does not depend on the tempo.
-    if (is_smpte(division) || map.denominator == 0) return;
+    return !is_smpte(division) && map.denominator != 0;
+}
+
+void finish_tempo_map(tempo_map &map) { accumulate(map.points, map.initial_rate); }
+
+void build_tempo_map(tempo_map &map, uint16_t format, uint16_t division,
+                     const std::vector<tempo_change> &changes)
+{
+    if (!begin_tempo_map(map, format, division)) return;
     map.points.reserve(changes.size());
-    for (const tempo_change &c : changes)
-        map.points.push_back({0, c.tick, c.usec_per_quarter, map.per_track ? c.track : 0});
-    accumulate(map.points, map.initial_rate);
+    for (const tempo_change &c : changes) add_tempo_point(map, c);
+    finish_tempo_map(map);
 }
 
 void clear_tempo_map(tempo_map &map)

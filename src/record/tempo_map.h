@@ -49,6 +49,16 @@ struct tempo_map {
 void build_tempo_map(tempo_map &map, uint16_t format, uint16_t division,
                      const std::vector<tempo_change> &changes);
 
+// The same in steps, for events that come from elsewhere: begin the map
+// (true when it takes points: ticks per quarter note, not zero), add each
+// event in file order, then finish it.
+bool begin_tempo_map(tempo_map &map, uint16_t format, uint16_t division);
+inline void add_tempo_point(tempo_map &map, const tempo_change &c)
+{
+    map.points.push_back({0, c.tick, c.usec_per_quarter, map.per_track ? c.track : 0});
+}
+void finish_tempo_map(tempo_map &map);
+
 // A map without times, for a file whose header was not accepted.
 void clear_tempo_map(tempo_map &map);
 
