@@ -93,12 +93,13 @@ uint64_t time_of(record_scratch &out, tempo_cursor &cursor, int32_t track, uint6
                          : time_at(out.map, cursor, track, tick);
 }
 
-// Room for the longest string of the record: any text becomes at most
-// three bytes of UTF-8 a byte, each of which the writer may escape as six,
-// and asks room for all of them with its quotes.
+// Room for the longest string of the record that the writer writes whole:
+// any text becomes at most three bytes of UTF-8 a byte, each of which the
+// writer may escape as six, and asks room for all of them with its quotes.
+// The path, of any length, is written a piece at a time instead.
 void prepare_strings(record_scratch &out, const record_summary &s)
 {
-    size_t longest = std::max<size_t>(s.path.size(), smf::meta_data_max);
+    size_t longest = smf::meta_data_max;
     if (s.message) longest = std::max(longest, std::strlen(s.message));
     longest = std::max(longest, s.time.size());
     // The path's base64 takes less room than its UTF-8 may.
@@ -107,10 +108,73 @@ void prepare_strings(record_scratch &out, const record_summary &s)
     if (out.spare.size() < token) out.spare.resize(token);
 }
 
-void write_file(json_writer &w, std::string &scratch, const record_summary &s)
+// The bytes of a text taken at a time, so that a text of any length takes
+// the memory of a piece of it.
+const size_t text_piece = 4096;
+
+// Where a piece of the text at data ends: not inside a UTF-8 sequence (a
+// byte that continues one ends no piece, unless no byte within a
+// sequence's reach before it could begin one).
+size_t piece_end(const unsigned char *data, size_t len)
+{
+    if (len <= text_piece) return len;
+    size_t cut = text_piece;
+    for (int back = 0; back < 3 && (data[cut] & 0xC0) == 0x80; ++back) --cut;
+    return (data[cut] & 0xC0) == 0x80 ? text_piece : cut;
+}
+
+// UTF-8 as the writer escapes a string: '"', '\\' and the characters below
+// U+0020, with the short forms JSON has and else \u00XX.
+void put_escaped(json_line_stream &stream, const char *text, size_t len)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    PutReserve(stream, 6 * len);
+    for (size_t i = 0; i < len; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            PutUnsafe(stream, char(c));
+            continue;
+        }
+        PutUnsafe(stream, '\\');
+        switch (c) {
+        case '"': PutUnsafe(stream, '"'); break;
+        case '\\': PutUnsafe(stream, '\\'); break;
+        case '\b': PutUnsafe(stream, 'b'); break;
+        case '\f': PutUnsafe(stream, 'f'); break;
+        case '\n': PutUnsafe(stream, 'n'); break;
+        case '\r': PutUnsafe(stream, 'r'); break;
+        case '\t': PutUnsafe(stream, 't'); break;
+        default:
+            put_bytes(stream, "u00", 3);
+            PutUnsafe(stream, hex[c >> 4]);
+            PutUnsafe(stream, hex[c & 15]);
+        }
+    }
+}
+
+// A string member's value written a piece at a time: the writer is given
+// its opening quote as a raw value, the rest goes to the stream after it.
+void write_text_in_pieces(json_writer &w, json_line_stream &stream, const unsigned char *data,
+                          size_t len)
+{
+    w.RawValue("\"", 1, rapidjson::kStringType);
+    char utf8[3 * text_piece];
+    while (len > 0) {
+        const size_t n = piece_end(data, len);
+        const char *end = put_utf8_text(utf8, data, n);
+        put_escaped(stream, utf8, static_cast<size_t>(end - utf8));
+        data += n;
+        len -= n;
+    }
+    put_bytes(stream, "\"", 1);
+}
+
+void write_file(json_writer &w, json_line_stream &stream, std::string &scratch,
+                const record_summary &s)
 {
     key(w, "path");
-    write_text(w, scratch, s.path.data(), s.path.size());
+    write_text_in_pieces(w, stream, reinterpret_cast<const unsigned char *>(s.path.data()),
+                         s.path.size());
     key(w, "path_base64");
     write_path_base64(w, scratch, s.path);
     key(w, "size");
@@ -394,7 +458,7 @@ bool write_members(json_writer &w, json_line_stream &stream, const record_summar
     // The texts waited for the end of the file, and so did the choice of
     // the one encoding they are all read in.
     const file_encoding encoding = decide_encoding(sink.encoding);
-    write_file(w, out.text, s);
+    write_file(w, stream, out.text, s);
     write_header(w, sink);
     write_times(w, out.text, s, sink, out, encoding);
     write_music(w, out.text, sink, encoding);

@@ -5,10 +5,16 @@
 #include "record/record_writer.h"
 #include "record/feed_events.h"
 #include "record/json_document.h"
+#include "record/text_encoding.h"
 #include "support/failing_allocation.h"
 #include "support/streams.h"
 
 #include <gtest/gtest.h>
+
+QUIVERN_RAPIDJSON_BEGIN
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+QUIVERN_RAPIDJSON_END
 
 #include <cerrno>
 #include <cstdio>
@@ -338,6 +344,40 @@ TEST(RecordWriter, EscapesAndCompactForm)
               "\"texts\":[{\"track\":0,\"tick\":0,\"time_us\":0,\"type\":3,\"text\":\"" +
                   escaped + "\"}],"
               "\"programs\":[],\"drums\":[]}\n");
+}
+
+// A path of any length is converted and escaped a piece at a time: the
+// pieces change nothing, however a UTF-8 sequence, a stray byte or an
+// escaped character falls about their ends. The reference is the writer
+// itself given the whole string.
+TEST(RecordWriter, ALongPathIsWrittenInPieces)
+{
+    feed::bytes unit;
+    for (int c = 0; c < 0x20; ++c) unit.push_back(char(c));
+    unit += "\"\\/\x7f\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb5\x80\xc3\xff\x80\x80\x80\x80";
+    struct path_case {
+        const char *what;
+        size_t shift;   // bytes before the units, to move them about the pieces' ends
+    };
+    const path_case cases[] = {{"aligned", 0}, {"shifted by one", 1}, {"by two", 2},
+                               {"by three", 3}, {"by a unit less one", 50}};
+    for (const path_case &c : cases) {
+        feed::bytes path(c.shift, 'p');
+        while (path.size() < 3 * 4096 + 700) path += unit;
+        std::string utf8;
+        append_utf8_text(utf8, reinterpret_cast<const unsigned char *>(path.data()), path.size());
+        rapidjson::StringBuffer reference;
+        rapidjson::Writer<rapidjson::StringBuffer> w(reference);
+        w.String(utf8.data(), rapidjson::SizeType(utf8.size()));
+        fresh_sink f;
+        feed::header(f.sink, 0, 1, 96);
+        const record_summary sum{path, 10, true, nullptr, "0:00"};
+        std::string line = feed::record_line(sum, f.sink);
+        const std::string expected =
+            std::string("{\"path\":") + reference.GetString() + ",\"size\":10,";
+        EXPECT_TRUE(line.compare(0, expected.size(), expected) == 0) << c.what;
+        EXPECT_TRUE(parse_line(line).IsObject()) << c.what;
+    }
 }
 
 // The name column's rule: the last sequence name that names the file wins,
