@@ -2,7 +2,9 @@
 
 #include "gm/drum_kits.h"
 #include "output/formatters.h"
+#include "record/record_writer.h"
 
+#include <cerrno>
 #include <exception>
 
 namespace {
@@ -23,7 +25,8 @@ std::string_view without_blanks(std::string_view time)
 }
 
 csv_values values_of(const smf::scan_result &scan, const found_file &file,
-                     std::string_view time, const csv_sink &sink, const tempo_map &map)
+                     std::string_view time, const csv_sink &sink, bool has_duration,
+                     uint64_t duration)
 {
     const record_sink &r = sink.values;
     csv_values v;
@@ -36,8 +39,8 @@ csv_values values_of(const smf::scan_result &scan, const found_file &file,
     v.tracks = r.header.tracks;
     v.division = r.header.division;
     v.time = without_blanks(time);
-    v.has_duration = has_times(map);
-    if (v.has_duration) v.duration_us = file_duration(map, r.tracks);
+    v.has_duration = has_duration;
+    if (v.has_duration) v.duration_us = duration;
     v.encoding = decide_encoding(r.encoding);
     if (r.has_name) {
         v.name = r.name;
@@ -66,14 +69,15 @@ bool csv_sink::finish(const smf::scan_result &scan, const found_file &file, file
     char time_text[play_time_max + 1];
     format_play_time(scan.file_time_usec, time_text);
     try {
-        if (values.header_accepted)
-            build_tempo_map(scratch.map, values.header.format, values.header.division,
-                            values.tempo_changes);
-        else
-            clear_tempo_map(scratch.map);
+        bool has_duration = false;
+        uint64_t duration = 0;
+        if (!playing_time(values, values.scratch, has_duration, duration)) {
+            values.lost = EIO;
+            return false;
+        }
         scratch.row.clear();
         append_csv_row(scratch.row, scratch.text,
-                       values_of(scan, file, time_text, *this, scratch.map));
+                       values_of(scan, file, time_text, *this, has_duration, duration));
     } catch (const std::exception &) {
         return false;
     }

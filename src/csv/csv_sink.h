@@ -18,7 +18,6 @@
 struct csv_scratch {
     std::string row;
     std::string text;      // a string as UTF-8, on its way into its cell
-    tempo_map map;
 };
 
 // A row shows the record's values, so it takes them from the record's own

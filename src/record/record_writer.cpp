@@ -503,6 +503,16 @@ bool write_record(const record_summary &summary, const record_sink &sink, record
     }
 }
 
+bool playing_time(const record_sink &sink, record_scratch &out, bool &has, uint64_t &duration)
+{
+    if (!prepare_map(out, sink)) return false;
+    has = has_times(out.map);
+    duration = !has ? 0
+               : out.streaming ? stream_duration(out.map, out.stream, sink.tracks)
+                               : file_duration(out.map, sink.tracks);
+    return !out.streaming || out.stream.error == 0;
+}
+
 bool record_sink::finish(const smf::scan_result &scan, const found_file &file, file_output &out)
 {
     if (incomplete) {

@@ -33,4 +33,9 @@ struct record_summary {
 bool write_record(const record_summary &summary, const record_sink &sink, record_scratch &out,
                   file_output &to, int *reason = nullptr);
 
+// The file's playing time by its tempo map, as the record's duration_us
+// gives it: has is false for a file without times. False when the store of
+// its Set Tempo events cannot be read back. May throw std::bad_alloc.
+bool playing_time(const record_sink &sink, record_scratch &out, bool &has, uint64_t &duration);
+
 #endif

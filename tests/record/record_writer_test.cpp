@@ -374,7 +374,7 @@ TEST(RecordWriter, ALongPathIsWrittenInPieces)
         const record_summary sum{path, 10, true, nullptr, "0:00"};
         std::string line = feed::record_line(sum, f.sink);
         const std::string expected =
-            std::string("{\"path\":") + reference.GetString() + ",\"size\":10,";
+            std::string("{\"path\":") + reference.GetString() + ",\"path_base64\":";
         EXPECT_TRUE(line.compare(0, expected.size(), expected) == 0) << c.what;
         EXPECT_TRUE(parse_line(line).IsObject()) << c.what;
     }
