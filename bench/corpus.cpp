@@ -303,4 +303,15 @@ bytes text_events_file(size_t size)
     return header(0, 1, 96) + track(events);
 }
 
+bytes tempo_events_file(size_t size)
+{
+    const size_t start = 22, event = 7, end = 4;
+    size_t count = (size - start - end) / event;
+    bytes events;
+    events.reserve(count * event + end);
+    for (size_t i = 0; i < count; ++i) events += tempo(1, uint32_t(400000 + i % 200000));
+    events += end_of_track(0);
+    return header(0, 1, 96) + track(events);
+}
+
 } // namespace corpus

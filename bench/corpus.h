@@ -36,6 +36,10 @@ midi::bytes long_meta_file(size_t meta_len);
 // under -* every event is an annotation line.
 midi::bytes text_events_file(size_t size);
 
+// About size bytes of Set Tempo events, one a tick, the tempo changing
+// each time: what a record keeps until its file ends.
+midi::bytes tempo_events_file(size_t size);
+
 } // namespace corpus
 
 #endif

@@ -9,6 +9,11 @@
 //               grows with the size and no faster
 // DIR/texts     a 25 MB file of five million one-letter text events, for
 //               the memory a file's annotation lines may take
+// DIR/tempos    a 30 MB file of Set Tempo events and 7 more copies of it, for
+//               the memory a record's tempo map may take
+// DIR/long-path.list  a list for --files0-from of one path of 10 MB
+//               ("./" again and again, then a small song), for the memory
+//               a path takes
 // DIR/sizes.txt one line per folder: its name, its file count, its bytes
 #include "corpus.h"
 
@@ -102,6 +107,33 @@ void make_texts(FILE *sizes, const std::string &root, size_t size)
     report(sizes, f);
 }
 
+void make_tempos(FILE *sizes, const std::string &root, size_t size)
+{
+    folder f = open_folder(root, "tempos");
+    const midi::bytes file = corpus::tempo_events_file(size);
+    char name[32];
+    for (int i = 0; i < 8; ++i) {
+        std::snprintf(name, sizeof name, "tempos%d.mid", i);
+        put(f, name, file);
+    }
+    report(sizes, f);
+}
+
+void make_long_path(const std::string &root, size_t size)
+{
+    std::string path;
+    path.reserve(size + 32);
+    while (path.size() < size) path += "./";
+    path += "small/s00000.mid";
+    path += '\0';
+    FILE *list = std::fopen((root + "/long-path.list").c_str(), "wb");
+    if (!list || std::fwrite(path.data(), 1, path.size(), list) != path.size() ||
+        std::fclose(list) != 0) {
+        std::fprintf(stderr, "make_corpus: cannot write %s/long-path.list\n", root.c_str());
+        std::exit(1);
+    }
+}
+
 unsigned long count_argument(const char *text)
 {
     char *end;
@@ -136,5 +168,7 @@ int main(int argc, char **argv)
     make_pathological(sizes, root, "patho", 32 * mb);
     make_pathological(sizes, root, "patho4", 8 * mb);
     make_texts(sizes, root, 25 * 1000 * 1000);
+    make_tempos(sizes, root, 30 * 1000 * 1000);
+    make_long_path(root, 10 * 1000 * 1000);
     return std::fclose(sizes) == 0 ? 0 : 1;
 }

@@ -77,7 +77,7 @@ fi
 corpus_ready() {
     [ -f "$corpus/sizes.txt" ] &&
         [ "$(awk '$1 == "small" { print $2 }' "$corpus/sizes.txt")" = "$small_count" ] &&
-        grep -q '^texts ' "$corpus/sizes.txt"
+        grep -q '^texts ' "$corpus/sizes.txt" && grep -q '^tempos ' "$corpus/sizes.txt"
 }
 if ! corpus_ready; then
     echo "making the corpora in $corpus"
@@ -370,6 +370,14 @@ if [ -n "$gnu_time" ]; then
     mem_row "\`quivern -* --jobs=8\`, the same file 8 times" "" "" \
         '-*' --jobs=8 $(repeat 8 texts/texts.mid)
     row "peak memory, \`quivern --json\`, the text-event file" "" "$(peak "$quivern" --json texts/texts.mid) KiB" "" ""
+    tempos_mb=$(mb "$(( $(bytes_of tempos) / 8 ))")
+    mem_row "\`quivern --json\`, $tempos_mb MB of Set Tempo events" "under 32 MiB" "KIB < 32768" \
+        --json tempos/tempos0.mid
+    mem_row "\`quivern --json --jobs=8\`, that file 8 times" "under 32 MiB" "KIB < 32768" \
+        --json --jobs=8 'tempos/*.mid'
+    path_kib=$(( ($(stat -c %s long-path.list) + 1023) / 1024 ))
+    mem_row "\`quivern --json --files0-from\`, one path of $path_kib KiB" \
+        "within 3 x the path" "KIB <= 3 * $path_kib" --json --files0-from=long-path.list
     row "peak memory, \`quivern --json\`, $large_files large files" "" "$(peak "$quivern" --json 'large/*.mid') KiB" "" ""
     row "peak memory, \`cat\`, 100 files (for scale)" "" "$(peak sh -c 'cat small100/*.mid') KiB" "" ""
 fi
