@@ -14,11 +14,17 @@
 // same, so no byte that is not the file's own is read. A third of the
 // inputs are also scanned as a file that grew once it was opened (its size
 // reported as half the bytes it holds), which must read as the first half
-// alone.
+// alone. Last, the listing and the record are made once more through
+// temporary files, with the test build's fault layer failing one of their
+// creations, writes or reads (which one, and whether once or for good, is
+// chosen from the bytes): unless a loss is told, nothing may change, and
+// what a told loss keeps is whole lines, and a record whole or not at all.
 #include "catalogue/file_task.h"
 #include "catalogue/options.h"
 #include "csv/csv_row.h"
 #include "output/output.h"
+#include "platform/temp_file.h"
+#include "support/failing_system.h"
 
 #include "record/json_document.h"
 
@@ -43,6 +49,7 @@ struct scan_record {
     uint64_t file_time_usec;
     std::string output;   // head and body, as printed
     size_t head_size;     // the listing line's bytes at its start
+    bool told;            // a part of the output was lost, and told
 };
 
 // The target's own state, made once: libFuzzer calls it with nothing else.
@@ -70,6 +77,7 @@ void settings_from(run_settings &settings, const char *group)
     char *argv[] = {program, &g[0], pattern};
     scan_options(3, argv, settings.options, false);
     settings.listing = listing_settings_of(settings.options);
+    settings.temp_folder = temp_folder();
 }
 
 void set_up()
@@ -82,6 +90,9 @@ void set_up()
     state->memory_file = memfd_create("quivern-fuzz", MFD_CLOEXEC);
     if (state->memory_file < 0) fail("memfd_create failed");
     state->path = "/proc/self/fd/" + std::to_string(state->memory_file);
+    // Temporary files as the program makes them, through the calls that
+    // the fault layer may fail.
+    set_task_temp_folder(state->task, state->listing);
 }
 
 void hold_input(const uint8_t *data, size_t size)
@@ -126,14 +137,15 @@ void check_summary(const smf::scan_result &s)
         fail("drum kit out of range");
 }
 
-// What the task's output holds, as printed; the output is emptied.
-std::string take_output()
+// What the task's output holds, as printed; the output is emptied. lost
+// tells what of it could not be read back.
+std::string take_output(int &lost)
 {
     char *buf = nullptr;
     size_t len = 0;
     std::FILE *f = open_memstream(&buf, &len);
     if (!f) fail("open_memstream failed");
-    if (write_out(state->task.output, f) != 0) fail("write to memory failed");
+    if (write_out(state->task.output, f, lost) != 0) fail("write to memory failed");
     std::fclose(f);
     std::string text(buf, len);
     std::free(buf);
@@ -239,8 +251,10 @@ scan_record scan_held(const run_settings &settings, uint64_t size, bool size_cha
     if (!t.shown) fail("a file left out without -v");
     size_t head_size = t.output.head_size;
     const char format_char = s.header_accepted ? char('0' + s.format) : '-';
-    return scan_record{s.status,      s.name_column,    s.message,      format_char,
-                       s.track_count, s.file_time_usec, take_output(), head_size};
+    int lost = 0;
+    std::string output = take_output(lost);
+    return scan_record{s.status,      s.name_column,    s.message, format_char,  s.track_count,
+                       s.file_time_usec, output,        head_size, t.dropped || lost != 0};
 }
 
 bool same_scan(const scan_record &a, const scan_record &b)
@@ -264,6 +278,35 @@ bool grown_reads_as_its_half(size_t size)
     return same_scan(grown, scan_held(state->listing, half, false));
 }
 
+// The same file with its outputs past a tiny budget, so that they go
+// through temporary files, and one operation on those failing once or for
+// good, as the bytes choose: the output is the whole one, or else its loss
+// is told and what is kept is whole: the listing line and the annotation
+// lines up to one, or the record whole or not at all.
+void check_temporary_faults(const uint8_t *data, size_t size, const std::string &listing,
+                            const std::string &record)
+{
+    uint64_t h = 1469598103934665603u;
+    for (size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 1099511628211u;
+    static const char *const kinds[] = {"temp_open", "temp_write", "temp_read"};
+    char spec[48];
+    std::snprintf(spec, sizeof spec, "%s:%u%s", kinds[h % 3], unsigned(1 + (h >> 8) % 6),
+                  (h >> 16) & 1 ? "+" : "");
+    set_task_budget(state->task, 64, nullptr);
+    set_fault_plan(spec);
+    scan_record l = scan_held(state->listing, size, false);
+    if (!l.told && l.output != listing) fail("a listing changed by a temporary file, untold");
+    if (l.told && (l.output == listing || l.output.size() < l.head_size ||
+                   listing.compare(0, l.output.size(), l.output) != 0 ||
+                   l.output.back() != '\n'))
+        fail("a listing that lost more than whole lines at its end");
+    scan_record r = scan_held(state->json, size, false);
+    if (!r.told && r.output != record) fail("a record changed by a temporary file, untold");
+    if (r.told && !r.output.empty()) fail("a part of a record kept");
+    set_fault_plan("");
+    set_task_budget(state->task, output_budget, nullptr);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -274,8 +317,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check_listing_output(whole.output, whole.head_size);
     if (std::fwrite(whole.output.data(), 1, whole.output.size(), stdout) != whole.output.size())
         fail("write to /dev/null failed");
-    check_record(scan_held(state->json, size, false).output);
+    const std::string record = scan_held(state->json, size, false).output;
+    check_record(record);
     check_csv_row(scan_held(state->csv, size, false).output);
+    check_temporary_faults(data, size, whole.output, record);
     // The same file as if it had shrunk after the search: the size is more
     // than the bytes it holds, by more than a window.
     if (!same_scan(whole, scan_held(state->listing, size + 65537, true)))

@@ -19,9 +19,14 @@
 //       failed ones included, so that a test can aim at the first, a middle
 //       or the last of them.
 //
+// A program that links this file may also set the plan itself
+// (set_fault_plan, in support/failing_system.h).
+//
 // A temporary file's stream is one of the C library's cookie streams over
 // the real file, so that its failed writes and reads reach the program
 // through stdio exactly as those of a real file would.
+#include "support/failing_system.h"
+
 #include "platform/system_calls.h"
 
 #include <atomic>
@@ -122,15 +127,17 @@ fault_plan parse_plan(const char *spec)
 
 std::atomic<unsigned long long> calls[kind_count];
 
-const fault_plan &plan()
+fault_plan &plan_held()
 {
-    static const fault_plan p = [] {
+    static fault_plan p = [] {
         fault_plan made = parse_plan(std::getenv("QUIVERN_FAULTS"));
         made.count_path = std::getenv("QUIVERN_FAULT_COUNT");
         return made;
     }();
     return p;
 }
+
+const fault_plan &plan() { return plan_held(); }
 
 // Numbers this call of its kind; true, with errno set, when it is to fail.
 bool fails(fault_kind kind)
@@ -226,6 +233,15 @@ int temp_stream_close(void *cookie)
 }
 
 } // namespace
+
+void set_fault_plan(const char *spec)
+{
+    fault_plan &p = plan_held();
+    const char *count_path = p.count_path;
+    p = parse_plan(spec);
+    p.count_path = count_path;
+    for (std::atomic<unsigned long long> &c : calls) c.store(0);
+}
 
 int sys_open_file(int dir, const char *name, int flags)
 {

@@ -1,0 +1,12 @@
+// The faults of support/failing_system.cpp chosen by the program that
+// links it, in place of the environment: the fuzz target picks one for
+// each input.
+#ifndef QUIVERN_TESTS_FAILING_SYSTEM_H
+#define QUIVERN_TESTS_FAILING_SYSTEM_H
+
+// Replaces the plan by spec (the syntax of QUIVERN_FAULTS; "" for none)
+// and numbers the calls of every kind from 1 again. Not while other
+// threads make calls.
+void set_fault_plan(const char *spec);
+
+#endif
