@@ -307,6 +307,16 @@ void check_temporary_faults(const uint8_t *data, size_t size, const std::string 
     set_task_budget(state->task, output_budget, nullptr);
 }
 
+// Closes the temporary files that the sinks' stores keep for their next
+// file: the test build's streams over them would outlive the process.
+void release_temporary_files()
+{
+    scan_workspace &w = state->task.work;
+    reset_record_sink(w.record);
+    reset_record_sink(w.csv.values);
+    clear_output(state->task.output);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -327,5 +337,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fail("a file that shrank once opened was read differently");
     if (size % 3 == 0 && !grown_reads_as_its_half(size))
         fail("a file that grew once opened was read past its size");
+    release_temporary_files();
     return 0;
 }
