@@ -140,10 +140,18 @@ TEST(Faults, AFileThatCannotBeOpenedIsAFailureOfTheRun)
              "\"key_signature\":null,\"notes\":0,\"channels\":[],\"texts\":[{\"track\":0,"
              "\"tick\":0,\"time_us\":0,\"type\":3,\"text\":\"Plain\"}],\"programs\":[],"
              "\"drums\":[]}\n"},
+        {"a row of the table", {"--csv", "*"},
+         "B.MID,,0,,,false,** can't open file,,,,,,0:00,,,,,,,,,,0,,0,0,0,0\n" + gone +
+             "C.MID,,36,,,true,,0,1,500,,,0:01,1000000,,Plain,,,,,,,0,,1,0,0,0\n"},
     };
     for (const open_case &c : cases) {
         temp_dir dir;
-        dir.write("A.MID", talkative_file());
+        // A row of the table is short: many files fill the pipe instead.
+        if (c.args[0] == "--csv") {
+            for (int i = 0; i < 3000; ++i) dir.write("A" + std::to_string(10000 + i) + ".MID", plain);
+        } else {
+            dir.write("A.MID", talkative_file());
+        }
         dir.write("B.MID", plain);
         dir.write("C.MID", plain);
         run_options opts;

@@ -75,6 +75,8 @@ TEST(OutputRules, FailedWritesEndWithStatusTwo)
         {"records written while they are made", stdout_kind::dev_full,
          around_many({"--json"}, {"GONE.MID", "NONE*"}), std::string(banner) + gone + none + full,
          2},
+        {"rows of the table", stdout_kind::dev_full, around_many({"--csv"}, {"GONE.MID", "NONE*"}),
+         std::string(banner) + gone + none + full, 2},
         {"the total is not written after a failure", stdout_kind::dev_full,
          around_many({"--total"}, {"GONE.MID"}), std::string(banner) + gone + full, 2},
         {"a closed descriptor, messages after it", stdout_kind::closed,

@@ -14,6 +14,12 @@ using namespace midi;
 
 const char failing_binary[] = QUIVERN_FAILING_BINARY_PATH;
 
+const char csv_header[] =
+    "path,path_base64,size,md5,fingerprint,valid,message,format,tracks,ticks_per_quarter,"
+    "frames_per_second,ticks_per_frame,time,duration_us,encoding,name,tempo_first,tempo_min,"
+    "tempo_max,tempo_count,time_signature,key_signature,notes,channels,texts,lyrics,programs,"
+    "drum_notes\n";
+
 // A first track that ends where a window of every size the tests are
 // built with (1, 7 and 16384 bytes) begins, so that the read of the
 // window after it is the same part of the file whatever the size: the
@@ -90,6 +96,11 @@ TEST(ReadFailures, TheFileIsListedThenTheReasonComes)
          "\"division\":{\"ticks_per_quarter\":500},\"time\":\"0:00\",\"duration_us\":0,"
          "\"encoding\":null,\"name\":null,\"tempo\":null,\"time_signature\":null,\"key_signature\":null,"
          "\"notes\":0,\"channels\":[],\"texts\":[],\"programs\":[],\"drums\":[]}\n",
+         banner + eio},
+        {"a row of the table as the scan found it", {"--csv", "BIG.MID"}, second_read,
+         std::string(csv_header) +
+             "BIG.MID,,114711,,,false,** MTrk not found.  Bad file?,1,2,500,,,0:00,0,,,,,,,,,0,,0,"
+             "0,0,0\n",
          banner + eio},
         {"--total counts it as not read as MIDI", {"-h", "--total", "BIG.MID", "A.MID"},
          second_read,
