@@ -76,11 +76,11 @@ void scan_file(benchmark::State &state, const char *name, size_t size, const cha
         const smf::scan_result &r = smf::scan_smf(*scan, *sink, file, size);
         close_input(file);
         clear_output(*out);
-        benchmark::DoNotOptimize(r.result);
+        benchmark::DoNotOptimize(r.status);
         benchmark::DoNotOptimize(r.file_time_usec);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
-    state.SetLabel(scan->out.name_column);
+    state.SetLabel(scan->result.name_column);
 }
 
 // Every byte of the dense file through read_byte, nothing else.
