@@ -21,8 +21,10 @@ int loss_of(const csv_sink &sink) { return loss_of(sink.values); }
 template <class Sink>
 void show_file(const run_settings &settings, file_task &task, Sink &sink, input_handle file)
 {
+    using smf::events_sink;
     sink.start(task.output);
-    const smf::scan_result &scan = smf::scan_smf(task.work.scan, sink, file, task.size);
+    const smf::scan_result &scan =
+        smf::scan_smf(task.work.scan, events_sink(sink), file, task.size);
     close_input(file);
     // A read that failed ended the scan as the end of the file would; it
     // is told as what it was.

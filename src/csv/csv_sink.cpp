@@ -55,7 +55,7 @@ csv_values values_of(const smf::scan_result &scan, const found_file &file,
     v.notes = r.notes;
     v.channels = r.channels;
     v.texts = r.text_count;
-    v.lyrics = sink.lyrics;
+    v.lyrics = r.lyric_count;
     v.programs = r.program_count;
     v.drum_notes = drum_notes(r.drums);
     return v;

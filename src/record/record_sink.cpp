@@ -53,6 +53,7 @@ void reset_record_sink(record_sink &sink)
     sink.header = smf::header_event{0, 0, 0};
     clear_output(sink.texts);
     sink.text_count = 0;
+    sink.lyric_count = 0;
     clear_output(sink.programs);
     sink.program_count = 0;
     clear_output(sink.tempos);
@@ -84,6 +85,7 @@ void record_sink::on_text(const smf::text_event &e)
     // Weighed whether or not the store can keep it: the file's encoding is
     // chosen over all its texts.
     weigh_text(encoding, e.data, len);
+    if (e.type == smf::meta_lyric) ++lyric_count;
     if (e.names_file) {
         has_name = true;
         name_len = len;

@@ -95,6 +95,7 @@ struct record_sink {
     // to file; the lists grow with the file.
     file_output texts;
     uint64_t text_count = 0;
+    uint64_t lyric_count = 0;                 // texts of type 5
     file_output programs;
     uint64_t program_count = 0;
     // The Set Tempo events, in a store like the others: a file may hold

@@ -34,12 +34,19 @@
 //       the out-of-memory line in its place. A piece of output is stored
 //       whole or dropped whole, so a finish that must not lose a piece
 //       checks what appending it returns.
+//
+// A sink may have the events of its scan go to another sink that it holds
+// (the table's sink has them go to the record's, whose values its row
+// shows): events_sink(sink) names the sink the decoder reports to, the
+// sink itself unless an overload for the sink's type says otherwise.
 #ifndef QUIVERN_SMF_EVENTS_H
 #define QUIVERN_SMF_EVENTS_H
 
 #include <cstdint>
 
 namespace smf {
+
+template <class Sink> Sink &events_sink(Sink &sink) { return sink; }
 
 enum : unsigned {
     want_header = 1u << 0,
@@ -67,7 +74,8 @@ enum : uint8_t {
 
 // Meta event types.
 enum : uint8_t {
-    meta_sequence_name = 0x03, meta_end_of_track = 0x2F, meta_set_tempo = 0x51,
+    meta_sequence_name = 0x03, meta_lyric = 0x05, meta_end_of_track = 0x2F,
+    meta_set_tempo = 0x51,
     meta_time_signature = 0x58, meta_key_signature = 0x59,
 };
 

@@ -46,12 +46,16 @@ TEST(CsvSink, FinishesTheRow)
 
 TEST(CsvSink, ARowMissingAnEventIsNotKept)
 {
-    struct losing_sink : csv_sink {
-        void on_tempo(const smf::tempo_event &) { values.incomplete = true; }
-    };
-    std::unique_ptr<losing_sink> losing(new losing_sink);
+    std::unique_ptr<csv_sink> sink(new csv_sink);
     const bytes file = midi::smf(0, 500, {tempo(0, 400000) + end_of_track(1000)});
-    EXPECT_EQ(finished_output(file, *losing), "(not kept)");
+    ASSERT_NE(finished_output(file, *sink), "(not kept)");
+    // Storage that ran out during the scan leaves values that would say
+    // something false about the file.
+    file_output out;
+    sink->start(out);
+    sink->values.incomplete = true;
+    smf::scan_result scan{};
+    EXPECT_FALSE(sink->finish(scan, found_file{"T.MID", "T.MID", 0}, out));
 }
 
 } // namespace

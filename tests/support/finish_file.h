@@ -20,9 +20,10 @@ std::string finished_output(const std::string &data, Sink &sink, const std::stri
     std::string path = dir.write(name, data);
     std::unique_ptr<smf::scan_state> state(new smf::scan_state);
     std::unique_ptr<file_output> out(new file_output);
+    using smf::events_sink;
     sink.start(*out);
     input_handle file = open_input(path.c_str());
-    const smf::scan_result &r = smf::scan_smf(*state, sink, file, data.size());
+    const smf::scan_result &r = smf::scan_smf(*state, events_sink(sink), file, data.size());
     close_input(file);
     if (!sink.finish(r, found_file{name, name, data.size()}, *out)) return "(not kept)";
     return output_text(*out);
