@@ -170,16 +170,15 @@ int catalogue_all(const run_settings &settings, int argc, char **argv, int first
     pool_settings pool;
     pool.jobs = jobs_within(static_cast<int>(settings.options.jobs), open_file_limit(),
                             settings.options.json);
-    const size_t budget = task_budget(pool.jobs);
-    // With one job each task is written out before the next is made, and a
-    // record has no head: it may be written while it is made, with no
-    // temporary file for a long one. Once a write has failed, nothing more
-    // goes through.
-    FILE *through = table && pool.jobs <= 1 ? stdout : nullptr;
+    // The budgets of every task, and of a task made after a failed write,
+    // which goes through no more: it waits with the budgets of one that
+    // never could.
+    const run_budgets budgets = plan_budgets(pool.jobs, table, stdout);
+    const run_budgets waiting = plan_budgets(pool.jobs, false, stdout);
     run_jobs<file_task>(
         pool,
         [&](file_task &t) {
-            set_task_budget(t, budget, writer.write_error ? nullptr : through);
+            apply_budgets(t, writer.write_error ? waiting : budgets);
             set_task_temp_folder(t, settings);
             return next_task(source, t);
         },

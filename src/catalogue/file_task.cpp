@@ -88,14 +88,6 @@ void say_outcome(file_task &task, search_outcome outcome, int error)
     set_message(task, nullptr, error, 1);
 }
 
-size_t task_budget(int jobs)
-{
-    const size_t least = output_budget < 65536 ? output_budget : 65536;
-    size_t slots = pool_slots(jobs);
-    size_t share = output_budget / slots * static_cast<size_t>(jobs < 1 ? 1 : jobs);
-    return share < least ? least : share > output_budget ? output_budget : share;
-}
-
 size_t descriptors_per_task(bool json)
 {
     // A folder and a file, and the temporary files: of the listing's
@@ -110,18 +102,13 @@ int jobs_within(int jobs, size_t open_files, bool json)
     return jobs < 1 ? 1 : jobs;
 }
 
-void set_task_budget(file_task &task, size_t budget, FILE *through)
+void apply_budgets(file_task &task, const run_budgets &budgets)
 {
-    // Written through, a record's block only passes its bytes on, and a
-    // quarter of the budget serves it as well as the whole; the rest goes
-    // to the store of text events, which a large file fills. The three
-    // keep one and a half budgets either way.
-    const size_t share = pending_budget(budget);
-    task.output.through = through;
-    task.output.budget = through ? share : budget;
-    task.work.record.texts.budget = through ? budget : share;
-    task.work.record.programs.budget = share;
-    task.work.record.tempos.budget = share;
+    task.output.through = budgets.through;
+    task.output.budget = budgets.output;
+    task.work.record.texts.budget = budgets.texts;
+    task.work.record.programs.budget = budgets.programs;
+    task.work.record.tempos.budget = budgets.tempos;
 }
 
 namespace {

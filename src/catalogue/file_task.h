@@ -18,6 +18,7 @@
 
 #include "annotate/listing_sink.h"
 #include "catalogue/options.h"
+#include "catalogue/run_budgets.h"
 #include "csv/csv_sink.h"
 #include "output/file_output.h"
 #include "platform/dir_search.h"
@@ -102,16 +103,9 @@ void set_message(file_task &task, const char *reason, int error, int status);
 // reason, a directory, or no regular file.
 void say_outcome(file_task &task, search_outcome outcome, int error);
 
-// The most that one task of a run keeps in memory of its output: the
-// whole budget with one job; with more, the budget of all the jobs shared
-// among the tasks the run keeps at once, so that those tasks together keep
-// no more than `jobs` budgets whatever they hold (at least 64 KiB each).
-size_t task_budget(int jobs);
-
-// Gives the task's output, and the record's stores of events, their share
-// of the budget, and says where the output may go as it is made (nullptr:
-// it waits for its turn). The same for every task of a run.
-void set_task_budget(file_task &task, size_t budget, FILE *through);
+// Gives the task's output, and the record's stores of events, the budgets
+// of the run (plan_budgets), and says where the output may go as it is made.
+void apply_budgets(file_task &task, const run_budgets &budgets);
 
 // Makes the task's outputs take their temporary files in the run's folder.
 void set_task_temp_folder(file_task &task, const run_settings &settings);

@@ -3,6 +3,7 @@
 // past its share goes to the temporary file.
 #include "catalogue/file_task.h"
 #include "catalogue/job_pool.h"
+#include "catalogue/run_budgets.h"
 #include "support/streams.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <string>
 
 namespace {
+
+size_t task_budget(int jobs) { return plan_budgets(jobs, false, stdout).share; }
 
 TEST(TaskBudget, TasksAtOnceKeepNoMoreThanTheJobsBudgets)
 {
@@ -66,7 +69,7 @@ TEST(TaskBudget, OutputPastItsShareGoesToTheTemporaryFile)
 {
     file_task task;
     const size_t b = task_budget(8);
-    set_task_budget(task, b, nullptr);
+    apply_budgets(task, plan_budgets(8, false, stdout));
     EXPECT_EQ(task.output.budget, b);
     EXPECT_EQ(task.work.record.texts.budget, b / 4);
     EXPECT_EQ(task.work.record.programs.budget, b / 4);
@@ -90,13 +93,13 @@ TEST(TaskBudget, ThroughTheTextStoreTakesTheBlocksShare)
     const size_t b = task_budget(1);
     stream_ptr through = temporary_stream();
     ASSERT_NE(through, nullptr);
-    set_task_budget(task, b, through.get());
+    apply_budgets(task, plan_budgets(1, true, through.get()));
     EXPECT_EQ(task.output.through, through.get());
     EXPECT_EQ(task.output.budget, b / 4);
     EXPECT_EQ(task.work.record.texts.budget, b);
     EXPECT_EQ(task.work.record.programs.budget, b / 4);
     // The same slot, made for a task that waits, has the shares back.
-    set_task_budget(task, b, nullptr);
+    apply_budgets(task, plan_budgets(1, false, through.get()));
     EXPECT_EQ(task.output.through, nullptr);
     EXPECT_EQ(task.output.budget, b);
     EXPECT_EQ(task.work.record.texts.budget, b / 4);
