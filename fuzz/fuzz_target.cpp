@@ -283,6 +283,13 @@ bool grown_reads_as_its_half(size_t size)
 // good, as the bytes choose: the output is the whole one, or else its loss
 // is told and what is kept is whole: the listing line and the annotation
 // lines up to one, or the record whole or not at all.
+// The budgets of a task that waits its turn, with the given share.
+run_budgets waiting_budgets(size_t share)
+{
+    const size_t quarter = pending_budget(share);
+    return run_budgets{share, share, quarter, quarter, quarter, nullptr};
+}
+
 void check_temporary_faults(const uint8_t *data, size_t size, const std::string &listing,
                             const std::string &record)
 {
@@ -292,7 +299,7 @@ void check_temporary_faults(const uint8_t *data, size_t size, const std::string 
     char spec[48];
     std::snprintf(spec, sizeof spec, "%s:%u%s", kinds[h % 3], unsigned(1 + (h >> 8) % 6),
                   (h >> 16) & 1 ? "+" : "");
-    set_task_budget(state->task, 64, nullptr);
+    apply_budgets(state->task, waiting_budgets(64));
     set_fault_plan(spec);
     scan_record l = scan_held(state->listing, size, false);
     if (!l.told && l.output != listing) fail("a listing changed by a temporary file, untold");
@@ -304,7 +311,7 @@ void check_temporary_faults(const uint8_t *data, size_t size, const std::string 
     if (!r.told && r.output != record) fail("a record changed by a temporary file, untold");
     if (r.told && !r.output.empty()) fail("a part of a record kept");
     set_fault_plan("");
-    set_task_budget(state->task, output_budget, nullptr);
+    apply_budgets(state->task, waiting_budgets(output_budget));
 }
 
 // Closes the temporary files that the sinks' stores keep for their next
