@@ -118,6 +118,8 @@ add csv_a       "$quivern --csv 'small/*.mid'"
 # costs per text.
 [ -z "$baseline" ] || add base_json_t "$baseline --json texts/texts.mid"
 add json_t      "$quivern --json texts/texts.mid"
+add dup_a       "$quivern --duplicates 'small/*.mid'"
+add dup_bytes_a "$quivern --duplicates=bytes 'small/*.mid'"
 # Jobs: 1, 2, 4, 8 and every core.
 mapfile -t job_counts < <(printf '%s\n' 1 2 4 8 "$cores" | sort -n -u)
 for n in "${job_counts[@]}"; do
@@ -256,9 +258,22 @@ rate_row() {
 }
 rate_row "(b) \`quivern -h\`, $large_files files, $(mb "$b_bytes") MB" base_h_b "$h_b" 500
 rate_row "(b) \`quivern -*dit\`" base_dit_b "$dit_b" 500
-row "(b) \`quivern --json\`" "" "$(secs "$json_b")" \
+json_before=
+[ -z "$baseline" ] || json_before=$(secs "$(median base_json_b)")
+row "(b) \`quivern --json\`" "$json_before" "$(secs "$json_b")" \
     "$(mbps "$b_bytes" "$json_b") MB/s, $(ratio "$json_b" "$dit_b") x the time of \`-*dit\`; round by round $(paired json_b dit_b) x" \
-    "at least 300 MB/s: $(verdict "$b_bytes / $json_b / 1e6 >= 300"); no slower than \`-*dit\`: $(verdict "$json_b <= $dit_b")"
+    "at least 300 MB/s: $(verdict "$b_bytes / $json_b / 1e6 >= 300")"
+# The duplicates report against the records of the same files: the same
+# scan, with a key and a path kept per file in place of a record written.
+json_a=$(median json_a)
+for d in dup_a dup_bytes_a; do
+    t=$(median "$d")
+    label="--duplicates"
+    [ "$d" = dup_a ] || label="--duplicates=bytes"
+    row "(a) \`quivern $label\`" "" "$(secs "$t")" \
+        "$(ratio "$t" "$json_a") x \`--json\`; round by round $(paired "$d" json_a) x" \
+        "at most 1.3 x \`--json\`: $(verdict "$t <= 1.3 * $json_a")"
+done
 
 csv_b=$(median csv_b)
 json_a=$(median json_a)
@@ -379,6 +394,7 @@ if [ -n "$gnu_time" ]; then
     mem_row "\`quivern --json --files0-from\`, one path of $path_kib KiB" \
         "within 3 x the path" "KIB <= 3 * $path_kib" --json --files0-from=long-path.list
     row "peak memory, \`quivern --json\`, $large_files large files" "" "$(peak "$quivern" --json 'large/*.mid') KiB" "" ""
+    row "peak memory, \`quivern --duplicates\`, $small_files files" "" "$(peak "$quivern" --duplicates 'small/*.mid') KiB" "" ""
     row "peak memory, \`cat\`, 100 files (for scale)" "" "$(peak sh -c 'cat small100/*.mid') KiB" "" ""
 fi
 

@@ -5,6 +5,7 @@
 
 #include "annotate/listing_sink.h"
 #include "catalogue/options.h"
+#include "duplicates/duplicate_sinks.h"
 #include "platform/file_input.h"
 #include "smf/scanner.h"
 
@@ -118,12 +119,54 @@ void bm_scan_no_status(benchmark::State &state)
     scan_file(state, "JUNK.MID", no_status_size, "-h");
 }
 
+// The scan that --duplicates makes by notes: every note-on to the note
+// fingerprint, nothing else.
+void bm_scan_dense_fingerprint(benchmark::State &state)
+{
+    std::unique_ptr<duplicate_notes_sink> sink(new duplicate_notes_sink);
+    std::unique_ptr<smf::scan_state> scan(new smf::scan_state);
+    std::string path = fixture_dir + "DENSE.MID";
+    uint64_t fingerprint = 0;
+    for (auto _ : state) {
+        input_handle file = open_input(path.c_str());
+        clear_fingerprint(sink->fingerprint);
+        const smf::scan_result &r = smf::scan_smf(*scan, *sink, file, dense_size);
+        close_input(file);
+        benchmark::DoNotOptimize(r.result);
+        benchmark::DoNotOptimize(fingerprint_of(sink->fingerprint, fingerprint));
+        benchmark::DoNotOptimize(fingerprint);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * dense_size));
+}
+
+// Every byte of the dense file through the reader and its MD5, as the
+// records read them.
+void bm_read_dense_md5(benchmark::State &state)
+{
+    std::string path = fixture_dir + "DENSE.MID";
+    std::unique_ptr<smf::byte_reader> reader(new smf::byte_reader);
+    md5_digest digest;
+    unsigned char out[md5_size];
+    for (auto _ : state) {
+        input_handle file = open_input(path.c_str());
+        smf::reset_reader(*reader, file, dense_size);
+        md5_begin(digest);
+        reader->digest = &digest;
+        benchmark::DoNotOptimize(smf::read_to_end(*reader));
+        benchmark::DoNotOptimize(md5_end(digest, out));
+        close_input(file);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * dense_size));
+}
+
 } // namespace
 
 BENCHMARK(bm_read_byte)->Unit(benchmark::kMillisecond);
 BENCHMARK(bm_scan_dense)->Unit(benchmark::kMillisecond);
 BENCHMARK(bm_scan_dense_all_options)->Unit(benchmark::kMillisecond);
 BENCHMARK(bm_scan_no_status)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_scan_dense_fingerprint)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_read_dense_md5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

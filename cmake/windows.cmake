@@ -38,7 +38,8 @@ if(QUIVERN_WINE_EXE AND NOT WIN32)
   # closed pipe is a Windows case), and suites that hold the program while
   # it runs, change files under it or drive it through a terminal.
   set(QUIVERN_WINE_SUITES CommandLine Listing DirectorySearch Collections DrumReport
-      ProgramChange RecordTexts CsvTable TextEvents Total WindowsSearch WindowsOutput)
+      ProgramChange RecordTexts CsvTable TextEvents Total NoteFingerprint FileMd5 Duplicates
+      WindowsSearch WindowsOutput)
   # Cases of those suites that test what only a POSIX system has, or its
   # own rules, with the reason each cannot apply to Windows:
   set(QUIVERN_POSIX_ONLY
@@ -73,7 +74,9 @@ if(QUIVERN_WINE_EXE AND NOT WIN32)
       # a path longer than PATH_MAX, made and opened with openat
       Collections.PathsLongerThanPathMax
       # the program's own wildcard matcher: on Windows the system matches
-      Collections.PatternsOfManyStars)
+      Collections.PatternsOfManyStars
+      # a pty, and names holding control bytes (no Windows name can)
+      Duplicates.PathsOnATerminalFollowTheTerminalRule)
   list(TRANSFORM QUIVERN_WINE_SUITES APPEND ".*")
   list(JOIN QUIVERN_WINE_SUITES ":" QUIVERN_WINE_FILTER)
   list(JOIN QUIVERN_POSIX_ONLY ":" QUIVERN_POSIX_ONLY_FILTER)

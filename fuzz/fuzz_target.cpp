@@ -14,7 +14,10 @@
 // same, so no byte that is not the file's own is read. A third of the
 // inputs are also scanned as a file that grew once it was opened (its size
 // reported as half the bytes it holds), which must read as the first half
-// alone. Last, the listing and the record are made once more through
+// alone. Every record's md5 must be that of the bytes the file holds, up
+// to the size the search reported (null for the file that shrank), and
+// the file with the text events of its tracks taken out must have the
+// note fingerprint of the file itself. Last, the listing and the record are made once more through
 // temporary files, with the test build's fault layer failing one of their
 // creations, writes or reads (which one, and whether once or for good, is
 // chosen from the bytes): unless a loss is told, nothing may change, and
@@ -27,6 +30,8 @@
 #include "support/failing_system.h"
 
 #include "record/json_document.h"
+#include "strip_texts.h"
+#include "support/md5_of.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -171,7 +176,26 @@ void check_listing_output(const std::string &text, size_t listing_length)
         fail("something between the listing line and the annotation lines");
 }
 
-void check_record(const std::string &text)
+// What a record says of the file's identity: its md5 and its
+// fingerprint, or "null".
+struct identity {
+    std::string md5;
+    std::string fingerprint;
+};
+
+std::string string_or_null(const rapidjson::Value &v)
+{
+    if (v.IsNull()) return "null";
+    if (!v.IsString()) fail("a record member that is neither a string nor null");
+    return std::string(v.GetString(), v.GetStringLength());
+}
+
+bool is_hex(const std::string &s, size_t digits)
+{
+    return s.size() == digits && s.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+identity check_record(const std::string &text)
 {
     if (text.empty() || text.back() != '\n' || text.find('\n') != text.size() - 1)
         fail("a record that is not one line");
@@ -179,14 +203,21 @@ void check_record(const std::string &text)
     d.Parse(text.data(), text.size() - 1);
     if (d.HasParseError() || !d.IsObject()) fail("a record that does not parse");
     static const char *const members[] = {
-        "path", "path_base64", "size", "valid", "message", "format", "tracks", "division",
-        "time", "duration_us", "encoding", "name", "tempo", "time_signature", "key_signature",
-        "notes", "channels", "texts", "programs", "drums",
+        "path", "path_base64", "size", "md5", "fingerprint", "valid", "message", "format",
+        "tracks", "division", "time", "duration_us", "encoding", "name", "tempo",
+        "time_signature", "key_signature", "notes", "channels", "texts", "programs", "drums",
     };
     if (d.MemberCount() != sizeof members / sizeof *members) fail("record members");
     size_t i = 0;
     for (auto m = d.MemberBegin(); m != d.MemberEnd(); ++m, ++i)
         if (std::strcmp(m->name.GetString(), members[i]) != 0) fail("record member order");
+    identity id{string_or_null(d["md5"]), string_or_null(d["fingerprint"])};
+    if (id.fingerprint != "null" && !is_hex(id.fingerprint, 16)) fail("a fingerprint out of form");
+    if (id.fingerprint != "null" && d["notes"].GetUint64() == 0) fail("a fingerprint of no note");
+    if (id.fingerprint == "null" && d["notes"].GetUint64() > 0 && !d["division"].IsNull() &&
+        !d["duration_us"].IsNull())
+        fail("notes without a fingerprint");
+    return id;
 }
 
 // The cells of one CSV row by RFC 4180: a cell is quoted, with '"' inside
@@ -255,6 +286,19 @@ scan_record scan_held(const run_settings &settings, uint64_t size, bool size_cha
     std::string output = take_output(lost);
     return scan_record{s.status,      s.name_column,    s.message, format_char,  s.track_count,
                        s.file_time_usec, output,        head_size, t.dropped || lost != 0};
+}
+
+// The file with its texts taken out must hold the same notes; afterwards
+// the memory file holds the input again.
+void check_texts_leave_the_fingerprint(const uint8_t *data, size_t size, const identity &whole)
+{
+    std::string stripped;
+    if (!strip_texts(data, size, stripped) || stripped.size() == size) return;
+    hold_input(reinterpret_cast<const uint8_t *>(stripped.data()), stripped.size());
+    identity without = check_record(scan_held(state->json, stripped.size(), false).output);
+    hold_input(data, size);
+    if (without.fingerprint != whole.fingerprint)
+        fail("the fingerprint changed with the texts taken out");
 }
 
 bool same_scan(const scan_record &a, const scan_record &b)
@@ -334,16 +378,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check_listing_output(whole.output, whole.head_size);
     if (std::fwrite(whole.output.data(), 1, whole.output.size(), stdout) != whole.output.size())
         fail("write to /dev/null failed");
+    const std::string bytes(reinterpret_cast<const char *>(data), size);
     const std::string record = scan_held(state->json, size, false).output;
-    check_record(record);
+    const identity id = check_record(record);
+    if (id.md5 != md5_of(bytes)) fail("an md5 that is not the file's");
     check_csv_row(scan_held(state->csv, size, false).output);
     check_temporary_faults(data, size, whole.output, record);
     // The same file as if it had shrunk after the search: the size is more
     // than the bytes it holds, by more than a window.
     if (!same_scan(whole, scan_held(state->listing, size + 65537, true)))
         fail("a file that shrank once opened was read differently");
+    if (check_record(scan_held(state->json, size + 65537, true).output).md5 != "null")
+        fail("an md5 of a file that was not read whole");
     if (size % 3 == 0 && !grown_reads_as_its_half(size))
         fail("a file that grew once opened was read past its size");
+    if (size % 3 == 1 && check_record(scan_held(state->json, size / 2, true).output).md5 !=
+                             md5_of(bytes.substr(0, size / 2)))
+        fail("an md5 of a file that grew once opened is not that of its first part");
+    check_texts_leave_the_fingerprint(data, size, id);
     release_temporary_files();
     return 0;
 }

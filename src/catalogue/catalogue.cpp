@@ -8,6 +8,8 @@
 #include "catalogue/task_source.h"
 #include "catalogue/usage.h"
 #include "csv/csv_row.h"
+#include "duplicates/duplicate_report.h"
+#include "duplicates/duplicate_store.h"
 #include "output/output.h"
 #include "output/progress.h"
 #include "platform/descriptors.h"
@@ -34,6 +36,7 @@ struct writer_state {
     int write_error = 0;
     run_total total;
     progress_line progress;
+    duplicate_store *duplicates = nullptr;   // under --duplicates: the files by key
 };
 
 // The heading of a directory: its part without the last separator, or
@@ -90,10 +93,24 @@ int write_shown_file(writer_state &w, file_task &task, int &lost)
     return write_out(task.output, stdout, lost);
 }
 
+// Under --duplicates a file leaves its key and its path in the store; one
+// that cannot be kept is left out of the sets and said so, and the run
+// goes on with the next.
+void keep_file(writer_state &w, file_task &task)
+{
+    const duplicate_outcome &o = w.settings->options.duplicates == duplicates_key::bytes
+                                     ? task.work.bytes.outcome
+                                     : task.work.notes.outcome;
+    if (!o.keyed) return;
+    if (keep_duplicate(*w.duplicates, o.key, task.path.data(), task.path.size())) return;
+    write_message(w, task.path.c_str(), std::strerror(ENOMEM), 1);
+}
+
 void write_output(writer_state &w, file_task &task)
 {
     if (task.dropped) return write_lost_record(w, task);
     if (!task.shown) return;
+    if (w.duplicates) return keep_file(w, task);
     if (w.write_error == 0) {
         int lost = 0;
         note_write(w, write_shown_file(w, task, lost));
@@ -135,6 +152,12 @@ bool write_task(writer_state &w, file_task &task)
 // after everything else.
 void write_end(writer_state &w)
 {
+    if (w.write_error == 0 && w.duplicates) {
+        duplicate_kind by = w.settings->options.duplicates == duplicates_key::bytes
+                                ? duplicate_kind::bytes
+                                : duplicate_kind::notes;
+        note_write(w, write_duplicate_sets(*w.duplicates, by, w.settings->listing.terminal));
+    }
     if (w.write_error == 0 && w.settings->options.total) {
         char text[total_text_max];
         size_t len = total_text(w.total, text);
@@ -157,13 +180,17 @@ int catalogue_all(const run_settings &settings, int argc, char **argv, int first
     writer_state writer;
     writer.settings = &settings;
     const bool table = settings.options.json || settings.options.csv;
-    writer.headings = !table && (settings.options.recursive || settings.options.files0);
+    const bool listing = !table && settings.options.duplicates == duplicates_key::none;
+    duplicate_store duplicates;
+    if (settings.options.duplicates != duplicates_key::none && !table)
+        writer.duplicates = &duplicates;
+    writer.headings = listing && (settings.options.recursive || settings.options.files0);
     start_progress(writer.progress, shows_progress(settings), progress_clock_ms());
     // The table's header row names its columns: -h, which leaves out the
     // listing's column header, does not leave it out.
     if (settings.options.csv)
         note_write(writer, write_csv_header());
-    else if (settings.options.opt_header && !settings.options.json)
+    else if (settings.options.opt_header && listing)
         note_write(writer, write_column_header());
     task_source source;
     open_task_source(source, settings, argc, argv, first);

@@ -11,28 +11,66 @@ namespace {
 
 // Why a sink's finish could not keep what the file shows.
 int loss_of(const listing_sink &) { return ENOMEM; }
+int loss_of(const duplicate_notes_sink &) { return ENOMEM; }
+int loss_of(const duplicate_bytes_sink &) { return ENOMEM; }
 int loss_of(const record_sink &sink) { return sink.lost ? sink.lost : ENOMEM; }
 int loss_of(const csv_sink &sink) { return loss_of(sink.values); }
+
+// The MD5 of a file comes from the reader: every block it reads passes
+// the digest, and after the scan the rest of the file is read to its end,
+// so the file is read once. md5 stays nullptr when the file could not be
+// opened or read whole, or no digest could be had.
+struct file_digest {
+    md5_digest &digest;
+    bool begun;
+    unsigned char bytes[md5_size];
+    const unsigned char *md5 = nullptr;
+};
+
+void begin_digest(file_digest &d, smf::byte_reader &reader)
+{
+    d.begun = md5_begin(d.digest);
+    reader.digest = d.begun ? &d.digest : nullptr;
+}
+
+void end_digest(file_digest &d, smf::byte_reader &reader, input_handle file)
+{
+    bool whole = file >= 0 && smf::read_to_end(reader);
+    reader.digest = nullptr;
+    if (d.begun && md5_end(d.digest, d.bytes) && whole) d.md5 = d.bytes;
+}
 
 // A file from its scan to its sink's finish, for any sink (see
 // smf/events.h for what a sink is); the file is closed after the scan. -v
 // leaves out a file whose scan failed, whatever the sink; what a file
-// shows is kept whole or not at all, whatever the sink.
+// shows is kept whole or not at all, whatever the sink. A file whose sink
+// shows its MD5 and no digest could be had for cannot be shown whole.
 template <class Sink>
 void show_file(const run_settings &settings, file_task &task, Sink &sink, input_handle file)
 {
     using smf::events_sink;
+    constexpr bool md5 = (Sink::events & smf::want_md5) != 0;
+    file_digest digest{task.work.digest, false, {}};
     sink.start(task.output);
+    if constexpr (md5) begin_digest(digest, task.work.scan.reader);
     const smf::scan_result &scan =
         smf::scan_smf(task.work.scan, events_sink(sink), file, task.size);
+    if constexpr (md5) end_digest(digest, task.work.scan.reader, file);
     close_input(file);
     // A read that failed ended the scan as the end of the file would; it
     // is told as what it was.
     if (task.failure == 0 && !task.failure_reason) task.failure = task.work.scan.reader.read_error;
     task.shown = !(settings.options.opt_valid_only && scan.status == 1);
-    if (task.shown && !sink.finish(scan, found_file{task.name, task.path, task.size}, task.output)) {
-        task.dropped = true;
-        task.lost = loss_of(sink);
+    if (task.shown) {
+        const found_file found{task.name, task.path, task.size, digest.md5};
+        // Without a digest, a sink that shows the MD5 cannot show the file.
+        if (md5 && !digest.begun) {
+            task.dropped = true;
+            task.lost = ENOMEM;
+        } else if (!sink.finish(scan, found, task.output)) {
+            task.dropped = true;
+            task.lost = loss_of(sink);
+        }
     }
     if (!task.shown || task.dropped) clear_output(task.output);
 }
@@ -163,5 +201,9 @@ void scan_opened(const run_settings &settings, file_task &task, input_handle fil
     // The sink the options choose: one line for each way of showing a file.
     if (settings.options.json) return show_file(settings, task, w.record, file);
     if (settings.options.csv) return show_file(settings, task, w.csv, file);
+    if (settings.options.duplicates == duplicates_key::notes)
+        return show_file(settings, task, w.notes, file);
+    if (settings.options.duplicates == duplicates_key::bytes)
+        return show_file(settings, task, w.bytes, file);
     show_file(settings, task, w.listing, file);
 }

@@ -20,7 +20,9 @@
 #include "catalogue/options.h"
 #include "catalogue/run_budgets.h"
 #include "csv/csv_sink.h"
+#include "duplicates/duplicate_sinks.h"
 #include "output/file_output.h"
+#include "platform/digest.h"
 #include "platform/dir_search.h"
 #include "record/record_sink.h"
 #include "smf/scan_state.h"
@@ -44,6 +46,9 @@ struct scan_workspace {
     listing_sink listing;
     record_sink record;
     csv_sink csv;
+    duplicate_notes_sink notes;
+    duplicate_bytes_sink bytes;
+    md5_digest digest;          // for a sink that shows the file's MD5
 };
 
 enum class task_kind { file, message };

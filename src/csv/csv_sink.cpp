@@ -3,6 +3,7 @@
 #include "gm/drum_kits.h"
 #include "output/formatters.h"
 #include "record/record_writer.h"
+#include "platform/digest.h"
 
 #include <cerrno>
 #include <exception>
@@ -76,8 +77,20 @@ bool csv_sink::finish(const smf::scan_result &scan, const found_file &file, file
             return false;
         }
         scratch.row.clear();
-        append_csv_row(scratch.row, scratch.text,
-                       values_of(scan, file, time_text, *this, has_duration, duration));
+        csv_values v = values_of(scan, file, time_text, *this, has_duration, duration);
+        // The file's bytes and notes, as the record names them.
+        char md5[md5_text_size];
+        char notes[fingerprint_text_size];
+        uint64_t fingerprint;
+        if (file.md5) {
+            md5_text(file.md5, md5);
+            v.md5 = std::string_view(md5, 2 * md5_size);
+        }
+        if (fingerprint_of(values.fingerprint, fingerprint)) {
+            fingerprint_text(fingerprint, notes);
+            v.fingerprint = std::string_view(notes, fingerprint_text_size - 1);
+        }
+        append_csv_row(scratch.row, scratch.text, v);
     } catch (const std::exception &) {
         return false;
     }

@@ -44,9 +44,9 @@ int write_heading(const duplicate_key &key, size_t count, duplicate_kind kind)
 int write_set(const duplicate_store &store, const duplicate_set &set, duplicate_kind kind,
               bool terminal)
 {
-    int error = write_heading(store.entries[set.first].key, set.count, kind);
+    int error = write_heading((*store.entries)[set.first].key, set.count, kind);
     for (size_t i = set.first; error == 0 && i < set.first + set.count; ++i) {
-        const duplicate_entry &e = store.entries[i];
+        const duplicate_entry &e = (*store.entries)[i];
         error = write_shown(e.path, e.path_len, terminal);
         if (error == 0) error = write_line_end();
     }

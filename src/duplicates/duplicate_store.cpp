@@ -59,19 +59,32 @@ bool set_order(const duplicate_entry &a, const duplicate_entry &b)
     return a.arrival < b.arrival;
 }
 
+bool make_entries(duplicate_store &store)
+{
+    if (store.entries) return true;
+    try {
+        store.entries.emplace();
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool keep_duplicate(duplicate_store &store, duplicate_key key, const char *path, size_t len)
 {
-    if (store.entries.size() >= no_set || len > UINT32_MAX) return false;
+    if (!make_entries(store)) return false;
+    auto &entries = *store.entries;
+    if (entries.size() >= no_set || len > UINT32_MAX) return false;
     // The path's room is taken first: should the entry then fail, the room
     // stays unused, which costs no more than the path would have.
     char *room = len ? path_room(store, len) : store.block_next;
     if (len && !room) return false;
     if (len) std::memcpy(room, path, len);
     try {
-        store.entries.push_back({key, room, static_cast<uint32_t>(len),
-                                 static_cast<uint32_t>(store.entries.size()), no_set});
+        entries.push_back({key, room, static_cast<uint32_t>(len),
+                           static_cast<uint32_t>(entries.size()), no_set});
     } catch (const std::bad_alloc &) {
         return false;
     }
@@ -81,7 +94,9 @@ bool keep_duplicate(duplicate_store &store, duplicate_key key, const char *path,
 
 void sort_duplicates(duplicate_store &store)
 {
-    auto &e = store.entries;
+    store.sorted = true;
+    if (!store.entries) return;
+    auto &e = *store.entries;
     std::sort(e.begin(), e.end(), key_order);
     for (size_t i = 0; i < e.size();) {
         size_t end = i + 1;
@@ -91,13 +106,13 @@ void sort_duplicates(duplicate_store &store)
         i = end;
     }
     std::sort(e.begin(), e.end(), set_order);
-    store.sorted = true;
 }
 
 bool next_duplicate_set(const duplicate_store &store, size_t from, duplicate_set &set)
 {
-    const auto &e = store.entries;
-    if (!store.sorted || from >= e.size() || e[from].set == no_set) return false;
+    if (!store.sorted || !store.entries) return false;
+    const auto &e = *store.entries;
+    if (from >= e.size() || e[from].set == no_set) return false;
     size_t end = from + 1;
     while (end < e.size() && e[end].set == e[from].set) ++end;
     set = {from, end - from};

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // A fingerprint is held in low, with high 0; an MD5 as its first eight
@@ -29,8 +30,9 @@ struct duplicate_entry {
 struct duplicate_store {
     // A deque grows by blocks, so a long run never needs its entries
     // twice over while it moves them; the paths are copied into blocks of
-    // their own likewise.
-    std::deque<duplicate_entry> entries;
+    // their own likewise. A deque takes storage as it is made, so it is
+    // made with the first file kept, where its lack can be told.
+    std::optional<std::deque<duplicate_entry>> entries;
     std::vector<std::unique_ptr<char[]>> blocks;
     char *block_next = nullptr;
     size_t block_left = 0;

@@ -68,6 +68,7 @@ void reset_record_sink(record_sink &sink)
     sink.time_signature[0] = '\0';
     sink.key_signature = nullptr;
     sink.notes = 0;
+    clear_fingerprint(sink.fingerprint);
     sink.channels = 0;
     clear_drum_usage(sink.drums);
     sink.incomplete = false;
@@ -77,6 +78,7 @@ void record_sink::on_header(const smf::header_event &e)
 {
     header_accepted = true;
     header = e;
+    start_fingerprint(fingerprint, e.format, e.division);
 }
 
 void record_sink::on_text(const smf::text_event &e)

@@ -3,6 +3,7 @@
 #ifndef QUIVERN_RECORD_RECORD_SINK_H
 #define QUIVERN_RECORD_RECORD_SINK_H
 
+#include "fingerprint/fingerprint.h"
 #include "gm/drum_kits.h"
 #include "output/file_output.h"
 #include "output/found_file.h"
@@ -81,8 +82,8 @@ void reset_record_sink(record_sink &sink);
 struct record_sink {
     static constexpr unsigned events =
         smf::want_header | smf::want_text | smf::want_programs | smf::want_drum_notes |
-        smf::want_tempo | smf::want_signatures | smf::want_channels |
-        smf::want_note_count | smf::want_track_ends;
+        smf::want_tempo | smf::want_signatures | smf::want_channels | smf::want_notes |
+        smf::want_track_ends | smf::want_md5;
 
     // false: the texts and program changes are counted, not kept (for an
     // output that shows their numbers alone).
@@ -119,6 +120,7 @@ struct record_sink {
     char time_signature[time_signature_text_size] = "";   // empty: none yet
     const char *key_signature = nullptr;                 // nullptr: none yet
     uint64_t notes = 0;
+    note_fingerprint fingerprint{};
     uint16_t channels = 0;                   // bit c - 1 for channel c
     // In the record the program changes of channel 10 always choose the kit.
     drum_usage_record drums{};
@@ -145,7 +147,12 @@ struct record_sink {
     {
         if (channel >= 1 && channel <= 16) channels = uint16_t(channels | (1u << (channel - 1)));
     }
-    void on_note_on() { ++notes; }
+    void on_note(const smf::note_event &e)
+    {
+        if (e.velocity == 0) return;
+        ++notes;
+        add_note(fingerprint, e.track, e.tick, e.channel, e.key, e.velocity);
+    }
     void on_track_end(const smf::track_end_event &e);
     // Appends the whole record and its line feed to the body of out (in
     // record_writer.cpp). False when it could not be made whole: a record

@@ -4,6 +4,7 @@
 #include "gm/gm_names.h"
 #include "output/formatters.h"
 #include "output/base64.h"
+#include "platform/digest.h"
 #include "record/decimal.h"
 #include "record/file_encoding.h"
 #include "record/json_stream.h"
@@ -169,8 +170,10 @@ void write_text_in_pieces(json_writer &w, json_line_stream &stream, const unsign
     put_bytes(stream, "\"", 1);
 }
 
+// The members that say which file it is: its name, its bytes (md5) and
+// its notes (fingerprint).
 void write_file(json_writer &w, json_line_stream &stream, std::string &scratch,
-                const record_summary &s)
+                const record_summary &s, const record_sink &sink)
 {
     key(w, "path");
     write_text_in_pieces(w, stream, reinterpret_cast<const unsigned char *>(s.path.data()),
@@ -179,6 +182,18 @@ void write_file(json_writer &w, json_line_stream &stream, std::string &scratch,
     write_path_base64(w, scratch, s.path);
     key(w, "size");
     w.Uint64(s.size);
+    key(w, "md5");
+    if (s.md5) w.String(s.md5, SizeType(2 * md5_size));
+    else w.Null();
+    key(w, "fingerprint");
+    uint64_t fingerprint;
+    if (fingerprint_of(sink.fingerprint, fingerprint)) {
+        char text[fingerprint_text_size];
+        fingerprint_text(fingerprint, text);
+        w.String(text, SizeType(fingerprint_text_size - 1));
+    } else {
+        w.Null();
+    }
     key(w, "valid");
     w.Bool(s.valid);
     key(w, "message");
@@ -458,7 +473,7 @@ bool write_members(json_writer &w, json_line_stream &stream, const record_summar
     // The texts waited for the end of the file, and so did the choice of
     // the one encoding they are all read in.
     const file_encoding encoding = decide_encoding(sink.encoding);
-    write_file(w, stream, out.text, s);
+    write_file(w, stream, out.text, s, sink);
     write_header(w, sink);
     write_times(w, out.text, s, sink, out, encoding);
     write_music(w, out.text, sink, encoding);
@@ -524,7 +539,9 @@ bool record_sink::finish(const smf::scan_result &scan, const found_file &file, f
     }
     char time_text[play_time_max + 1];
     format_play_time(scan.file_time_usec, time_text);
-    record_summary summary{file.path, file.size, scan.status == 0,
+    char md5[md5_text_size];
+    if (file.md5) md5_text(file.md5, md5);
+    record_summary summary{file.path, file.size, file.md5 ? md5 : nullptr, scan.status == 0,
                            scan.message[0] ? scan.message : nullptr, time_text};
     lost = 0;
     return write_record(summary, *this, scratch, out, &lost);

@@ -17,6 +17,7 @@
 struct record_summary {
     std::string_view path;        // as opened: directory part and name
     uint64_t size;                // whole, in bytes
+    const char *md5;              // 32 hex digits, or nullptr when the file was not read whole
     bool valid;                   // the scan's result was 0
     const char *message;          // nullptr, or the last "**" message
     std::string_view time;        // the listing's time column; blanks before it are left out

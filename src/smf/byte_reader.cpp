@@ -28,12 +28,22 @@ uint8_t refill_window(byte_reader &r)
         r.window_len =
             want ? static_cast<uint32_t>(read_input(r.file, r.window, want, &r.read_error)) : 0;
         r.window_pos = 0;
+        if (r.digest) md5_update(*r.digest, r.window, r.window_len);
     }
     if (r.window_len == 0) {
         r.eof = true;
         return 0;
     }
     return r.window[r.window_pos++];
+}
+
+bool read_to_end(byte_reader &r)
+{
+    while (!r.eof) {
+        r.window_pos = r.window_len;
+        refill_window(r);
+    }
+    return r.window_base == r.file_size;
 }
 
 uint16_t read_be16(byte_reader &r)

@@ -10,6 +10,7 @@
 #ifndef QUIVERN_SMF_BYTE_READER_H
 #define QUIVERN_SMF_BYTE_READER_H
 
+#include "platform/digest.h"
 #include "platform/file_input.h"
 
 #include <cstdint>
@@ -33,11 +34,19 @@ struct byte_reader {
     // The errno of a block read that failed: the scan takes it for the end
     // of the file, and the caller tells it; 0 when none failed.
     int read_error;
+    // Every block read is added to this digest, when the caller of the
+    // scan attached one.
+    md5_digest *digest = nullptr;
     unsigned char window[window_size];
 };
 
 // Starts a file: the reads that follow use the given stream and size.
 void reset_reader(byte_reader &r, input_handle file, uint64_t file_size);
+
+// Reads what the scan left of the file, block by block, to its end (or
+// to the size the search reported), through the window, so that a digest
+// sees every byte once. Returns true when every byte of that size came.
+bool read_to_end(byte_reader &r);
 
 // Refills the window and returns its first byte, or 0 with eof set.
 uint8_t refill_window(byte_reader &r);

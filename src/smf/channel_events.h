@@ -20,18 +20,45 @@ namespace smf {
 template <class Sink>
 constexpr bool wants(unsigned flag) { return (Sink::events & flag) != 0; }
 
+// A note-on of a run, to a sink that counts the notes (velocity above 0)
+// or that takes each one.
+template <class Sink, bool notes, bool note_events>
+QUIVERN_ALWAYS_INLINE void report_note(Sink &sink, const note_event &e)
+{
+    if constexpr (notes) if (e.velocity != 0) sink.on_note_on();
+    if constexpr (note_events) sink.on_note(e);
+}
+
+// The last repeat of a run, which the walk in the window left: read byte by
+// byte. A velocity read past the end of the file is no note.
+template <class Sink, bool notes, bool note_events>
+uint8_t finish_last_repeat(scan_state &s, Sink &sink, uint32_t data_left, uint8_t data)
+{
+    uint8_t last_data;
+    const uint64_t tick = note_events ? track_ticks(s.clock) : 0;
+    const uint8_t channel = static_cast<uint8_t>((s.read_ahead & 0x0F) + 1);
+    uint8_t next = finish_channel_event(s, data_left, last_data);
+    if (!s.reader.eof || last_data != 0)
+        report_note<Sink, notes, note_events>(
+            sink, note_event{s.track_index, tick, channel, data, last_data});
+    return next;
+}
+
 // Walks the repeats of a channel event from its first data byte. With
 // drums, each note number goes to the sink as it is read; with notes, each
-// note-on whose velocity is not 0 is counted. Returns the byte after the
-// last repeat: a status byte, or whatever finish_channel_event gives once
-// the run leaves the window.
-template <class Sink, bool drums, bool notes>
+// note-on whose velocity is not 0 is counted; with note events, each
+// note-on goes to the sink with its tick. Returns the byte after the last
+// repeat: a status byte, or whatever finish_channel_event gives once the
+// run leaves the window.
+template <class Sink, bool drums, bool notes, bool note_events = false>
 uint8_t finish_repeats(scan_state &s, Sink &sink, uint32_t data_left, uint8_t data)
 {
     byte_reader &r = s.reader;
     const unsigned char *start = window_next(r);
     const unsigned char *p = start;
     const unsigned char *end = start + window_left(r);
+    const uint64_t first_tick = note_events ? track_ticks(s.clock) : 0;
+    const uint8_t channel = static_cast<uint8_t>((s.read_ahead & 0x0F) + 1);
     uint32_t ticks = 0;
     uint8_t next = 0;
     for (;;) {
@@ -40,7 +67,8 @@ uint8_t finish_repeats(scan_state &s, Sink &sink, uint32_t data_left, uint8_t da
         uint32_t delta;
         uint32_t n = short_varlen(p + data_left, delta);
         if (n == 0) break;
-        if constexpr (notes) if (p[0] != 0) sink.on_note_on();
+        report_note<Sink, notes, note_events>(
+            sink, note_event{s.track_index, add_saturated(first_tick, ticks), channel, data, p[0]});
         ticks += delta;
         next = p[data_left + n];
         p += data_left + n + 1;
@@ -50,10 +78,7 @@ uint8_t finish_repeats(scan_state &s, Sink &sink, uint32_t data_left, uint8_t da
     add_ticks(s.clock, ticks);
     window_take(r, static_cast<uint32_t>(p - start));
     if (next & 0x80) return next;
-    uint8_t last_data;
-    next = finish_channel_event(s, data_left, last_data);
-    if constexpr (notes) if (last_data != 0) sink.on_note_on();
-    return next;
+    return finish_last_repeat<Sink, notes, note_events>(s, sink, data_left, data);
 }
 
 // The byte after a channel event: a data byte begins a running-status
@@ -73,19 +98,20 @@ inline bool repeat_follows(scan_state &s, uint8_t next, uint8_t &data)
 // file) comes. Always inline where it is called so: the notes of a sink
 // that counts them are most of the runs of its files, and the compiler
 // would otherwise call them.
-template <class Sink, bool drums, bool notes>
+template <class Sink, bool drums, bool notes, bool note_events = false>
 QUIVERN_ALWAYS_INLINE void channel_repeats_inline(scan_state &s, Sink &sink, uint32_t data_left)
 {
     uint8_t data = read_byte(s.reader);
-    while (repeat_follows(s, finish_repeats<Sink, drums, notes>(s, sink, data_left, data), data)) {
+    while (repeat_follows(
+        s, finish_repeats<Sink, drums, notes, note_events>(s, sink, data_left, data), data)) {
     }
 }
 
 // The same, inlined or not as the compiler chooses.
-template <class Sink, bool drums, bool notes>
+template <class Sink, bool drums, bool notes, bool note_events = false>
 void channel_repeats(scan_state &s, Sink &sink, uint32_t data_left)
 {
-    channel_repeats_inline<Sink, drums, notes>(s, sink, data_left);
+    channel_repeats_inline<Sink, drums, notes, note_events>(s, sink, data_left);
 }
 
 template <class Sink>
@@ -103,12 +129,13 @@ void channel_event_two_bytes(scan_state &s, Sink &sink)
 {
     constexpr bool drums = wants<Sink>(want_drum_notes);
     constexpr bool notes = wants<Sink>(want_note_count);
+    constexpr bool note_events = wants<Sink>(want_notes);
     report_channel(s, sink);
     uint8_t status = s.read_ahead;
     if (drums && status == drum_note_on)
-        channel_repeats<Sink, drums, notes>(s, sink, 1);
-    else if (notes && (status & 0xF0) == status_note_on)
-        channel_repeats_inline<Sink, false, notes>(s, sink, 1);
+        channel_repeats<Sink, drums, notes, note_events>(s, sink, 1);
+    else if ((notes || note_events) && (status & 0xF0) == status_note_on)
+        channel_repeats_inline<Sink, false, notes, note_events>(s, sink, 1);
     else
         channel_repeats<Sink, false, false>(s, sink, 1);
 }

@@ -13,6 +13,7 @@
 //   on_channel(uint8_t channel)            want_channels
 //   on_note_on()                           want_note_count
 //   on_track_end(const track_end_event &)  want_track_ends
+//   on_note(const note_event &)            want_notes
 //
 // The decoder tests the flags at compile time, so a function that the sink
 // does not want is never called and need not exist, and an event nobody
@@ -61,6 +62,13 @@ enum : unsigned {
     // The time of each text and program event from the start of its track
     // by the listing's clock (text_event::time_usec, program_event::time_usec).
     want_track_time = 1u << 9,
+    // Every note-on (status 0x90 to 0x9F, running status included), with
+    // its velocity, 0 too.
+    want_notes = 1u << 10,
+    // Not an event: the MD5 of the file's bytes. The catalogue hands every
+    // block the reader reads to a digest, reads what the scan left of the
+    // file after it, and gives finish the digest in found_file::md5.
+    want_md5 = 1u << 11,
 };
 
 // Status bytes (channel events with channel 1), and the channel the drum
@@ -124,6 +132,15 @@ struct signature_event {
     uint32_t len;
     int32_t track;
     uint64_t tick;
+};
+
+// A note-on.
+struct note_event {
+    int32_t track;
+    uint64_t tick;        // from the start of the track
+    uint8_t channel;      // 1 to 16
+    uint8_t key;          // the note number, 0 to 127
+    uint8_t velocity;     // 0 to 127; 0 is a note-off by another name
 };
 
 // The end of a track chunk: at its End of Track event or where the file

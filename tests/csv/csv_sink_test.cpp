@@ -2,6 +2,7 @@
 // and what the search found, with the record's values counted.
 #include "csv/csv_sink.h"
 #include "support/finish_file.h"
+#include "support/md5_of.h"
 #include "support/midi_builder.h"
 
 #include <gtest/gtest.h>
@@ -27,16 +28,20 @@ TEST(CsvSink, FinishesTheRow)
                        note_on(0, 0x99, 38, 90) + note_on(0, 0x99, 36, 90) +
                        note_on(0, 0x90, 60, 1) + end_of_track(480);
     const bytes lyrics = midi::smf(1, 480, {conductor, band});
+    const bytes quiet = midi::smf(0, 500, {end_of_track(1000)});
+    const bytes smpte = midi::smf(0, 0xE728, {end_of_track(2000)});
     const row_case cases[] = {
-        {"a quiet file", "A.MID", midi::smf(0, 500, {end_of_track(1000)}),
-         "A.MID,,27,,,true,,0,1,500,,,0:01,1000000,,,,,,,,,0,,0,0,0,0\n"},
+        {"a quiet file", "A.MID", quiet,
+         "A.MID,,27," + md5_of(quiet) + ",,true,,0,1,500,,,0:01,1000000,,,,,,,,,0,,0,0,0,0\n"},
         {"a refused header", "BAD.MID", "RIFF....",
-         "BAD.MID,,8,,,false,** unknown type,,,,,,0:00,,,,,,,,,,0,,0,0,0,0\n"},
+         "BAD.MID,,8," + md5_of("RIFF....") +
+             ",,false,** unknown type,,,,,,0:00,,,,,,,,,,0,,0,0,0,0\n"},
         {"texts, lyrics, programs and drum notes counted", "L.MID", lyrics,
-         "L.MID,," + std::to_string(lyrics.size()) +
-             ",,,true,,1,2,480,,,0:00,800000,,Song,400000,400000,400000,1,,,4,1 10,4,2,2,2\n"},
-        {"an SMPTE time base", "S.MID", midi::smf(0, 0xE728, {end_of_track(2000)}),
-         "S.MID,,27,,,true,,0,1,,25,40,0:02,2000000,,,,,,,,,0,,0,0,0,0\n"},
+         "L.MID,," + std::to_string(lyrics.size()) + "," + md5_of(lyrics) + "," +
+             notes_at_tick_zero({128 + 36, 128 + 38, 128 + 36, 60}) +
+             ",true,,1,2,480,,,0:00,800000,,Song,400000,400000,400000,1,,,4,1 10,4,2,2,2\n"},
+        {"an SMPTE time base", "S.MID", smpte,
+         "S.MID,,27," + md5_of(smpte) + ",,true,,0,1,,25,40,0:02,2000000,,,,,,,,,0,,0,0,0,0\n"},
     };
     std::unique_ptr<csv_sink> sink(new csv_sink);
     for (const row_case &c : cases)

@@ -24,7 +24,7 @@ std::vector<std::vector<std::string>> sets_of(duplicate_store &store)
     for (size_t from = 0; next_duplicate_set(store, from, set); from = set.first + set.count) {
         sets.emplace_back();
         for (size_t i = set.first; i < set.first + set.count; ++i)
-            sets.back().emplace_back(store.entries[i].path, store.entries[i].path_len);
+            sets.back().emplace_back((*store.entries)[i].path, (*store.entries)[i].path_len);
     }
     return sets;
 }

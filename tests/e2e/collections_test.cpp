@@ -5,6 +5,7 @@
 #include "support/e2e.h"
 #include "support/fixtures.h"
 #include "support/long_chain.h"
+#include "support/md5_of.h"
 #include "support/midi_builder.h"
 
 #include <climits>
@@ -106,8 +107,8 @@ TEST(Collections, RecursiveWalkInDepthFirstOrder)
         {"a directory part alone is the directory", {}, {"-h", "--recursive", "none/"},
          "none:\nnotes    txt                    0 -  0  0:00 ** unknown type\n"},
         {"records have no headings", {}, {"--json", "--recursive", "3.mid"},
-         "{\"path\":\"a/deep/3.mid\",\"path_base64\":null,\"size\":27,\"valid\":true,"
-         "\"message\":null,\"format\":0,"
+         "{\"path\":\"a/deep/3.mid\",\"path_base64\":null,\"size\":27,\"md5\":\"" + md5_of(good) +
+             "\",\"fingerprint\":null,\"valid\":true,\"message\":null,\"format\":0,"
          "\"tracks\":1,\"division\":{\"ticks_per_quarter\":500},\"time\":\"0:01\","
          "\"duration_us\":1000000,\"encoding\":null,\"name\":null,\"tempo\":null,"
          "\"time_signature\":null,"
@@ -168,8 +169,8 @@ TEST(Collections, RecursiveDirectoryArguments)
         {"without --recursive a directory is no file", {}, {"-h", "songs"}, "",
          errors("quivern: songs: Is a directory\n"), 1},
         {"records name the paths as walked", {}, {"--json", "--recursive", "songs/jigs"},
-         "{\"path\":\"songs/jigs/j.mid\",\"path_base64\":null,\"size\":27,\"valid\":true,"
-         "\"message\":null,"
+         "{\"path\":\"songs/jigs/j.mid\",\"path_base64\":null,\"size\":27,\"md5\":\"" + md5_of(good) +
+             "\",\"fingerprint\":null,\"valid\":true,\"message\":null,"
          "\"format\":0,\"tracks\":1,\"division\":{\"ticks_per_quarter\":500},\"time\":\"0:01\","
          "\"duration_us\":1000000,\"encoding\":null,\"name\":null,\"tempo\":null,"
          "\"time_signature\":null,"

@@ -1,6 +1,7 @@
 // The option scan, the usage text, the header and the listing filter.
 #include "support/e2e.h"
 #include "support/fixtures.h"
+#include "support/md5_of.h"
 
 #include <cstring>
 
@@ -120,8 +121,8 @@ TEST(CommandLine, ConflictingOptions)
     // A long option given twice is no conflict: the last value holds.
     const e2e_case twice[] = {
         {"--json twice", {{"A.MID", good}}, {"--json", "--json", "A.MID"},
-         "{\"path\":\"A.MID\",\"path_base64\":null,\"size\":27,\"valid\":true,"
-         "\"message\":null,\"format\":0,"
+         "{\"path\":\"A.MID\",\"path_base64\":null,\"size\":27,\"md5\":\"" + md5_of(good) +
+             "\",\"fingerprint\":null,\"valid\":true,\"message\":null,\"format\":0,"
          "\"tracks\":1,\"division\":{\"ticks_per_quarter\":500},\"time\":\"0:01\","
          "\"duration_us\":1000000,\"encoding\":null,\"name\":null,\"tempo\":null,"
          "\"time_signature\":null,"

@@ -2,6 +2,7 @@
 // and how it goes with the options that choose the files.
 #include "support/e2e.h"
 #include "support/fixtures.h"
+#include "support/md5_of.h"
 #include "support/text_files.h"
 
 #include <cerrno>
@@ -25,10 +26,11 @@ const bytes refused = "RIFF....";
 // cell and its base64.
 std::string good_row(const std::string &path_cell, const std::string &base64 = "")
 {
-    return path_cell + "," + base64 + ",27,,,true,,0,1,500,,,0:01,1000000,,,,,,,,,0,,0,0,0,0\n";
+    return path_cell + "," + base64 + ",27," + md5_of(good) +
+           ",,true,,0,1,500,,,0:01,1000000,,,,,,,,,0,,0,0,0,0\n";
 }
-const std::string refused_row =
-    "BAD.MID,,8,,,false,** unknown type,,,,,,0:00,,,,,,,,,,0,,0,0,0,0\n";
+const std::string refused_row = "BAD.MID,,8," + md5_of(refused) +
+                                ",,false,** unknown type,,,,,,0:00,,,,,,,,,,0,,0,0,0,0\n";
 
 std::string usage_after(const std::string &message)
 {
@@ -76,8 +78,9 @@ TEST(CsvTable, CellsThatNeedQuotes)
     const bytes named = file_with_texts("Bach, J. S. \"Air\"\nline two", {{1, "\x01\x7f"}});
     const bytes sjis = file_with_texts(sjis_karaoke, {{5, sjis_sakura}, {5, ","}});
     auto row = [](const std::string &path, const bytes &file, const std::string &rest) {
-        return path + ",," + std::to_string(file.size()) +
-               ",,,true,,0,1,96,,,0:00,500000," + rest + ",,,,,,,1,1,";
+        // One note, 60 at tick 0.
+        return path + ",," + std::to_string(file.size()) + "," + md5_of(file) + "," +
+               notes_at_tick_zero({60}) + ",true,,0,1,96,,,0:00,500000," + rest + ",,,,,,,1,1,";
     };
     const e2e_case cases[] = {
         {"a name with a comma, quotes and a line feed", {{"n.mid", named}}, {"--csv", "n.mid"},

@@ -6,6 +6,7 @@
 // already taken.
 #include "output/formatters.h"
 #include "support/e2e.h"
+#include "support/md5_of.h"
 #include "support/midi_builder.h"
 
 #include <csignal>
@@ -124,7 +125,8 @@ TEST(Faults, AFileThatCannotBeOpenedIsAFailureOfTheRun)
         {"-v leaves out the line, not the message", {"-h", "-v", "-1", "*"},
          gone + line("C        MID", plain.size(), "0  1  0:01 Plain")},
         {"a record", {"--json", "*"},
-         "{\"path\":\"B.MID\",\"path_base64\":null,\"size\":0,\"valid\":false,"
+         "{\"path\":\"B.MID\",\"path_base64\":null,\"size\":0,\"md5\":null,"
+         "\"fingerprint\":null,\"valid\":false,"
          "\"message\":\"** can't open file\","
          "\"format\":null,\"tracks\":null,\"division\":null,\"time\":\"0:00\","
          "\"duration_us\":null,\"encoding\":null,\"name\":null,\"tempo\":null,"
@@ -132,7 +134,8 @@ TEST(Faults, AFileThatCannotBeOpenedIsAFailureOfTheRun)
          "\"key_signature\":null,\"notes\":0,\"channels\":[],\"texts\":[],\"programs\":[],"
          "\"drums\":[]}\n" +
              gone +
-             "{\"path\":\"C.MID\",\"path_base64\":null,\"size\":36,\"valid\":true,"
+             "{\"path\":\"C.MID\",\"path_base64\":null,\"size\":36,\"md5\":\"" +
+             md5_of(plain) + "\",\"fingerprint\":null,\"valid\":true,"
              "\"message\":null,\"format\":0,"
              "\"tracks\":1,\"division\":{\"ticks_per_quarter\":500},\"time\":\"0:01\","
              "\"duration_us\":1000000,\"encoding\":null,\"name\":\"Plain\",\"tempo\":null,"

@@ -114,6 +114,10 @@ TEST(OutOfMemory, EveryAllocationOfARunMayFail)
         {"the table", {"--csv", "--recursive", "*", "nowhere/*"}, output_form::records},
         {"the listing of a list", {"-*dit", "--files0-from=" + list}, output_form::headed_listing},
         {"valid files only, without headings", {"-hvi", "*", "sub/*"}, output_form::listing},
+        {"duplicates by notes", {"--duplicates", "--recursive", "*", "nowhere/*"},
+         output_form::duplicates},
+        {"duplicates by bytes", {"--duplicates=bytes", "-v", "*", "sub/*", "*", "talk/*"},
+         output_form::duplicates},
     };
     for (const failing_command &c : commands) expect_every_failure_handled(dir, c, 1);
 }
@@ -130,6 +134,8 @@ TEST(JobsOutOfMemory, EveryAllocationOfARunOfJobsMayFail)
          output_form::headed_listing},
         {"records", {"--jobs=3", "--json", "--recursive", "*"}, output_form::records},
         {"the table", {"--jobs=3", "--csv", "--recursive", "*"}, output_form::records},
+        {"duplicates by notes", {"--jobs=3", "--duplicates", "--recursive", "*", "*"},
+         output_form::duplicates},
         {"the listing of a list", {"--jobs=2", "-*dit", "--files0-from=" + list},
          output_form::headed_listing},
     };
@@ -204,6 +210,36 @@ TEST(OutOfMemory, TheAcceptableShape)
     cut.status = 1;
     EXPECT_EQ(shape_fault(records, kept, output_form::records), "");
     EXPECT_NE(shape_fault(records, cut, output_form::records), "");
+
+    run_result sets;
+    sets.out = "fingerprint 1, 3 files:\nA\nB\nC\n\nfingerprint 2, 2 files:\nD\nE\n";
+    sets.err = banner;
+    sets.status = 0;
+    const std::string lost = std::string(banner) + "quivern: A" + oom;
+    const shape_case set_cases[] = {
+        {"the normal run", sets.out, banner, 0, 0, true},
+        {"a file lost and told", "fingerprint 1, 2 files:\nB\nC\n\nfingerprint 2, 2 files:\nD\nE\n",
+         lost, 1, 0, true},
+        {"a set gone with its second file, and told", "fingerprint 1, 3 files:\nA\nB\nC\n", lost, 1,
+         0, true},
+        {"a file lost silently", "fingerprint 1, 2 files:\nB\nC\n\nfingerprint 2, 2 files:\nD\nE\n",
+         banner, 0, 0, false},
+        {"a set miscounted", "fingerprint 1, 3 files:\nB\nC\n\nfingerprint 2, 2 files:\nD\nE\n",
+         lost, 1, 0, false},
+        {"a set of one file", "fingerprint 1, 1 files:\nB\n", lost, 1, 0, false},
+        {"files of two sets mixed", "fingerprint 1, 2 files:\nA\nD\n", lost, 1, 0, false},
+        {"no empty line between sets", "fingerprint 1, 2 files:\nB\nC\nfingerprint 2, 2 files:\nD\nE\n",
+         lost, 1, 0, false},
+    };
+    for (const shape_case &s : set_cases) {
+        run_result r;
+        r.out = s.out;
+        r.err = s.err;
+        r.status = s.status;
+        r.signal = s.signal;
+        std::string fault = shape_fault(sets, r, output_form::duplicates);
+        EXPECT_EQ(fault.empty(), s.accepted) << s.what << ": " << fault;
+    }
 }
 
 } // namespace

@@ -91,7 +91,8 @@ TEST(ReadFailures, TheFileIsListedThenTheReasonComes)
          a + "BIG      MID              114,711 -  0  0:00 ** can't open file\n",
          banner + std::string("quivern: BIG.MID: Permission denied\n")},
         {"a record as the scan found it", {"--json", "BIG.MID"}, second_read,
-         "{\"path\":\"BIG.MID\",\"path_base64\":null,\"size\":114711,\"valid\":false,"
+         "{\"path\":\"BIG.MID\",\"path_base64\":null,\"size\":114711,\"md5\":null,"
+         "\"fingerprint\":null,\"valid\":false,"
          "\"message\":\"** MTrk not found.  Bad file?\",\"format\":1,\"tracks\":2,"
          "\"division\":{\"ticks_per_quarter\":500},\"time\":\"0:00\",\"duration_us\":0,"
          "\"encoding\":null,\"name\":null,\"tempo\":null,\"time_signature\":null,\"key_signature\":null,"

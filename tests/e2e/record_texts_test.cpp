@@ -4,6 +4,7 @@
 #include "support/text_files.h"
 
 #include "record/json_document.h"
+#include "support/md5_of.h"
 
 #include <string>
 
@@ -31,8 +32,8 @@ std::string record(const std::string &path, const char *base64, const bytes &fil
         events += ",{\"track\":0,\"tick\":0,\"time_us\":0,\"type\":" + std::to_string(t.type) +
                   ",\"text\":\"" + t.text + "\"}";
     return "{\"path\":\"" + path + "\",\"path_base64\":" + string_or_null(base64) +
-           ",\"size\":" + std::to_string(file.size()) +
-           ",\"valid\":true,\"message\":null,\"format\":0,\"tracks\":1,"
+           ",\"size\":" + std::to_string(file.size()) + ",\"md5\":\"" + md5_of(file) +
+           "\",\"fingerprint\":\"" + notes_at_tick_zero({60}) + "\",\"valid\":true,\"message\":null,\"format\":0,\"tracks\":1,"
            "\"division\":{\"ticks_per_quarter\":96},\"time\":\"0:00\",\"duration_us\":500000,"
            "\"encoding\":" + string_or_null(encoding) + ",\"name\":\"" + name +
            "\",\"tempo\":null,\"time_signature\":null,\"key_signature\":null,\"notes\":1,"

@@ -122,9 +122,18 @@ TEST(Fingerprint, OnsetsInLowestTermsLikeTheReference)
         if (!c.usable) continue;
         onset_base base;
         ASSERT_TRUE(make_onset_base(base, c.division));
+        // The index of the factor taken out names the denominator: one
+        // index, one denominator, each below the count of divisors.
+        std::vector<uint64_t> denominator_of(base.divisors, 0);
         for (uint64_t tick : ticks_for(c.denominator)) {
-            onset got = reduce_onset(base, tick);
+            uint32_t divisor = UINT32_MAX;
+            onset got = reduce_onset(base, tick, divisor);
             onset want = reference_onset(c.denominator, c.scale, tick);
+            ASSERT_LT(divisor, base.divisors) << "tick " << tick;
+            uint64_t &named = denominator_of[divisor];
+            if (named == 0) named = got.denominator;
+            ASSERT_EQ(named, got.denominator) << "division 0x" << std::hex << c.division
+                                              << std::dec << ", tick " << tick;
             if (got.numerator != want.numerator || got.denominator != want.denominator) {
                 ADD_FAILURE() << "division 0x" << std::hex << c.division << std::dec << ", tick "
                               << tick << ": " << got.numerator << "/" << got.denominator
@@ -132,6 +141,19 @@ TEST(Fingerprint, OnsetsInLowestTermsLikeTheReference)
                 break;
             }
         }
+    }
+}
+
+TEST(Fingerprint, EveryTimeBaseWordFitsTheTableOfDivisors)
+{
+    for (uint32_t word = 0; word <= 0xFFFF; ++word) {
+        onset_base base;
+        if (!make_onset_base(base, static_cast<uint16_t>(word))) continue;
+        uint32_t count = 0;
+        for (uint64_t d = 1; d * d <= base.denominator; ++d)
+            if (base.denominator % d == 0) count += d * d == base.denominator ? 1 : 2;
+        ASSERT_EQ(base.divisors, count) << "division 0x" << std::hex << word;
+        ASSERT_LE(base.divisors, divisor_max) << "division 0x" << std::hex << word;
     }
 }
 
@@ -159,6 +181,44 @@ TEST(Fingerprint, OnsetsOfTheSameMomentAgreeAcrossTimeBases)
             EXPECT_EQ(other.denominator, first.denominator) << "division " << row[i].division;
         }
     }
+}
+
+// The sum a file's notes make, note by note, against the hashes of the
+// reference's onsets: the steps kept per divisor change nothing.
+TEST(Fingerprint, SumOfTheNotesHashes)
+{
+    for (const base_case &c : bases) {
+        if (!c.usable) continue;
+        for (uint16_t format : {uint16_t(1), uint16_t(2)}) {
+            note_fingerprint f;
+            start_fingerprint(f, format, c.division);
+            ASSERT_TRUE(f.usable);
+            uint64_t sum = 0, count = 0;
+            std::vector<uint64_t> ticks = ticks_for(c.denominator);
+            for (size_t i = 0; i < ticks.size(); ++i) {
+                const int32_t track = int32_t(i % 3);
+                const uint8_t channel = uint8_t(1 + i % 16), pitch = uint8_t(i % 128);
+                const uint8_t velocity = uint8_t(i % 5 == 0 ? 0 : 1 + i % 127);
+                add_note(f, track, ticks[i], channel, pitch, velocity);
+                if (velocity == 0) continue;
+                sum += note_hash(reference_onset(c.denominator, c.scale, ticks[i]),
+                                 note_key(format == 2, track, channel, pitch));
+                ++count;
+            }
+            uint64_t value = 0;
+            ASSERT_TRUE(fingerprint_of(f, value));
+            EXPECT_EQ(value, sum) << "division 0x" << std::hex << c.division;
+            EXPECT_EQ(f.notes, count);
+        }
+    }
+    note_fingerprint none;
+    start_fingerprint(none, 0, 0);   // a time base of zero
+    add_note(none, 0, 96, 1, 60, 100);
+    uint64_t value;
+    EXPECT_FALSE(fingerprint_of(none, value));
+    start_fingerprint(none, 0, 96);  // no note
+    add_note(none, 0, 96, 1, 60, 0);
+    EXPECT_FALSE(fingerprint_of(none, value));
 }
 
 TEST(Fingerprint, SplitMix64FinaliserGivesThePublishedSequence)

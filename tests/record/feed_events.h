@@ -56,12 +56,13 @@ inline void signature(record_sink &s, int32_t track, uint64_t tick, uint8_t type
 }
 
 // A note-on on a channel (1 to 16) with a velocity above 0, as the decoder
-// reports it: the channel, the count, and on channel 10 the drum note.
-inline void note(record_sink &s, uint8_t channel, uint8_t number)
+// reports it: the channel, on channel 10 the drum note, then the note.
+inline void note(record_sink &s, uint8_t channel, uint8_t number, int32_t track = 0,
+                 uint64_t tick = 0)
 {
     s.on_channel(channel);
-    s.on_note_on();
     if (channel == smf::drum_channel) s.on_drum_note(number);
+    s.on_note({track, tick, channel, number, 100});
 }
 
 inline void track_end(record_sink &s, int32_t track, uint64_t ticks)
@@ -70,9 +71,9 @@ inline void track_end(record_sink &s, int32_t track, uint64_t ticks)
 }
 
 inline record_summary summary(const char *path, uint64_t size, bool valid,
-                              const char *message, const char *time)
+                              const char *message, const char *time, const char *md5 = nullptr)
 {
-    return record_summary{path, size, valid, message, time};
+    return record_summary{path, size, md5, valid, message, time};
 }
 
 // What a file's output holds after its head: the records written to it.

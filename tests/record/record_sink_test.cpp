@@ -3,6 +3,7 @@
 // size) together with what the events told.
 #include "record/record_sink.h"
 #include "support/finish_file.h"
+#include "support/md5_of.h"
 #include "support/midi_builder.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,13 @@ struct record_case {
     std::string record;
 };
 
+// The members that name the file's bytes and notes, for a file with no
+// note.
+std::string identity(const bytes &file)
+{
+    return ",\"md5\":\"" + md5_of(file) + "\",\"fingerprint\":null";
+}
+
 // The members after the time, for a file with no events of note.
 std::string plain_rest(const char *duration)
 {
@@ -32,21 +40,25 @@ TEST(RecordSink, FinishesTheWholeRecord)
 {
     const record_case cases[] = {
         {"a quiet file", "A.MID", midi::smf(0, 500, {end_of_track(1000)}),
-         "{\"path\":\"A.MID\",\"path_base64\":null,\"size\":27,\"valid\":true,\"message\":null,\"format\":0,"
+         "{\"path\":\"A.MID\",\"path_base64\":null,\"size\":27" + identity(midi::smf(0, 500, {end_of_track(1000)})) +
+             ",\"valid\":true,\"message\":null,\"format\":0,"
          "\"tracks\":1,\"division\":{\"ticks_per_quarter\":500},\"time\":\"0:01\"" +
              plain_rest("1000000")},
         {"the time member is the listing's time without its blanks", "LONG.MID",
          midi::smf(1, 500, {end_of_track(754000)}),
-         "{\"path\":\"LONG.MID\",\"path_base64\":null,\"size\":28,\"valid\":true,\"message\":null,\"format\":1,"
+         "{\"path\":\"LONG.MID\",\"path_base64\":null,\"size\":28" + identity(midi::smf(1, 500, {end_of_track(754000)})) +
+             ",\"valid\":true,\"message\":null,\"format\":1,"
          "\"tracks\":1,\"division\":{\"ticks_per_quarter\":500},\"time\":\"12:34\"" +
              plain_rest("754000000")},
         {"a refused header", "BAD.MID", "RIFF....",
-         "{\"path\":\"BAD.MID\",\"path_base64\":null,\"size\":8,\"valid\":false,\"message\":\"** unknown type\","
+         "{\"path\":\"BAD.MID\",\"path_base64\":null,\"size\":8" + identity("RIFF....") +
+             ",\"valid\":false,\"message\":\"** unknown type\","
          "\"format\":null,\"tracks\":null,\"division\":null,\"time\":\"0:00\"" +
              plain_rest("null")},
         {"a file cut short is valid, with its message", "CUT.MID",
          midi::smf(0, 500, {end_of_track(1000)}).substr(0, 24),
-         "{\"path\":\"CUT.MID\",\"path_base64\":null,\"size\":24,\"valid\":true,"
+         "{\"path\":\"CUT.MID\",\"path_base64\":null,\"size\":24" +
+             identity(midi::smf(0, 500, {end_of_track(1000)}).substr(0, 24)) + ",\"valid\":true,"
          "\"message\":\"** unexpected end of file\",\"format\":0,\"tracks\":1,"
          "\"division\":{\"ticks_per_quarter\":500},\"time\":\"0:01\"" +
              plain_rest("1000000")},

@@ -47,9 +47,11 @@ rapidjson::Document parse_line(const std::string &line)
     return d;
 }
 
+const char some_md5[] = "0123456789abcdef00112233445566ff";
+
 rapidjson::Document record_of(const record_sink &s, const char *time = " 0:01")
 {
-    record_summary sum = feed::summary("songs/jig.mid", 1234, true, nullptr, time);
+    record_summary sum = feed::summary("songs/jig.mid", 1234, true, nullptr, time, some_md5);
     return parse_line(feed::record_line(sum, s));
 }
 
@@ -85,9 +87,9 @@ void feed_rich_file(record_sink &s)
     feed::track_end(s, 0, 0);
     feed::text(s, 1, 240, 5, "la");
     feed::program(s, 1, 0, 10, 24);
-    feed::note(s, 10, 36);
+    feed::note(s, 10, 36, 1, 240);
     feed::program(s, 1, 480, 1, 0);
-    feed::note(s, 1, 60);
+    feed::note(s, 1, 60, 1, 480);
     feed::track_end(s, 1, 960);
 }
 
@@ -98,10 +100,10 @@ TEST(RecordWriter, MembersInOrder)
     rapidjson::Document d = record_of(f.sink);
     ASSERT_TRUE(d.IsObject());
     EXPECT_EQ(member_names(d),
-              (names{"path", "path_base64", "size", "valid", "message", "format", "tracks",
-                     "division", "time", "duration_us", "encoding", "name", "tempo",
-                     "time_signature", "key_signature", "notes", "channels", "texts", "programs",
-                     "drums"}));
+              (names{"path", "path_base64", "size", "md5", "fingerprint", "valid", "message",
+                     "format", "tracks", "division", "time", "duration_us", "encoding", "name",
+                     "tempo", "time_signature", "key_signature", "notes", "channels", "texts",
+                     "programs", "drums"}));
     EXPECT_EQ(member_names(d["division"]), (names{"ticks_per_quarter"}));
     EXPECT_EQ(member_names(d["tempo"]), (names{"first", "min", "max", "count"}));
     ASSERT_EQ(d["texts"].Size(), 2u);
@@ -116,6 +118,14 @@ TEST(RecordWriter, MembersInOrder)
     EXPECT_EQ(text_of(d["path"]), "songs/jig.mid");
     EXPECT_TRUE(d["path_base64"].IsNull());
     EXPECT_EQ(d["size"].GetUint64(), 1234u);
+    EXPECT_EQ(text_of(d["md5"]), some_md5);
+    // The sum the sink made of its two notes, as 16 hex digits.
+    uint64_t fingerprint = 0;
+    ASSERT_TRUE(fingerprint_of(f.sink.fingerprint, fingerprint));
+    char fingerprint_hex[fingerprint_text_size];
+    fingerprint_text(fingerprint, fingerprint_hex);
+    EXPECT_EQ(text_of(d["fingerprint"]), fingerprint_hex);
+    EXPECT_EQ(f.sink.fingerprint.notes, 2u);
     EXPECT_TRUE(d["valid"].IsTrue());
     EXPECT_TRUE(d["message"].IsNull());
     EXPECT_EQ(d["format"].GetInt(), 1);
@@ -151,8 +161,8 @@ TEST(RecordWriter, FileWithoutHeader)
     EXPECT_EQ(d["size"].GetUint64(), 77u);
     EXPECT_TRUE(d["valid"].IsFalse());
     EXPECT_EQ(text_of(d["message"]), "** unknown type");
-    for (const char *m : {"format", "tracks", "division", "duration_us", "name", "tempo",
-                          "time_signature", "key_signature"})
+    for (const char *m : {"md5", "fingerprint", "format", "tracks", "division", "duration_us",
+                          "name", "tempo", "time_signature", "key_signature"})
         EXPECT_TRUE(d[m].IsNull()) << m;
     EXPECT_EQ(text_of(d["time"]), "0:00");
     EXPECT_EQ(d["notes"].GetUint64(), 0u);
@@ -305,7 +315,7 @@ TEST(RecordWriter, StringsAreTheFilesBytes)
         feed::text(f.sink, 0, 0, 7, c.in);
         std::string path = "dir/" + c.in + ".mid";
         // The summary takes the path with its length: zero bytes included.
-        record_summary sum{path, 1, true, nullptr, "0:00"};
+        record_summary sum{path, 1, nullptr, true, nullptr, "0:00"};
         record_scratch out;
         file_output to;
         ASSERT_TRUE(write_record(sum, f.sink, out, to));
@@ -330,13 +340,16 @@ TEST(RecordWriter, EscapesAndCompactForm)
     feed::name(f.sink, 0, 0, all_controls);
     feed::track_end(f.sink, 0, 96);
     std::string line = feed::record_line(
-        feed::summary("a/b c.mid", 10, true, "** unexpected end of file", " 0:00"), f.sink);
+        feed::summary("a/b c.mid", 10, true, "** unexpected end of file", " 0:00",
+                      "00112233445566778899aabbccddeeff"),
+        f.sink);
     const std::string escaped =
         "\\u0000\\u0001\\u0002\\u0003\\u0004\\u0005\\u0006\\u0007\\b\\t\\n\\u000B\\f\\r"
         "\\u000E\\u000F\\u0010\\u0011\\u0012\\u0013\\u0014\\u0015\\u0016\\u0017\\u0018"
         "\\u0019\\u001A\\u001B\\u001C\\u001D\\u001E\\u001F\\\"\\\\/\x7f";
     EXPECT_EQ(line,
-              "{\"path\":\"a/b c.mid\",\"path_base64\":null,\"size\":10,\"valid\":true,"
+              "{\"path\":\"a/b c.mid\",\"path_base64\":null,\"size\":10,"
+              "\"md5\":\"00112233445566778899aabbccddeeff\",\"fingerprint\":null,\"valid\":true,"
               "\"message\":\"** unexpected end of file\",\"format\":0,\"tracks\":1,"
               "\"division\":{\"ticks_per_quarter\":96},\"time\":\"0:00\","
               "\"duration_us\":500000,\"encoding\":null,\"name\":\"" + escaped + "\",\"tempo\":null,"

@@ -209,7 +209,10 @@ int main(int argc, char **argv)
     for (const sample &s : samples) {
         reset_record_sink(w.sink);
         s.fill(w.sink);
-        record_summary sum{s.path, s.size, s.valid, s.message, s.time};
+        // A file that could not be opened has no digest; the others any.
+        const bool opened = std::string(s.message ? s.message : "") != "** can't open file";
+        record_summary sum{s.path, s.size, opened ? "9e107d9d372bb6826bd81d3542a419d6" : nullptr,
+                           s.valid, s.message, s.time};
         if (!write_record(sum, w.sink, w.scratch, w.records)) ++w.failures;
     }
     write_keys(w);

@@ -1,10 +1,13 @@
 // A file through any sink as the catalogue drives one: bytes in, the sink
-// started on a fresh output, the scan, the sink's finish, text out.
+// started on a fresh output, the scan (with the digest of the bytes the
+// reader reads, and the rest of the file read after it, for a sink that
+// shows the MD5), the sink's finish, text out.
 #ifndef QUIVERN_TESTS_FINISH_FILE_H
 #define QUIVERN_TESTS_FINISH_FILE_H
 
 #include "output/file_output.h"
 #include "output/found_file.h"
+#include "platform/digest.h"
 #include "support/scan_listing.h"
 
 #include <memory>
@@ -21,11 +24,18 @@ std::string finished_output(const std::string &data, Sink &sink, const std::stri
     std::unique_ptr<smf::scan_state> state(new smf::scan_state);
     std::unique_ptr<file_output> out(new file_output);
     using smf::events_sink;
+    constexpr bool md5 = (Sink::events & smf::want_md5) != 0;
+    md5_digest digest;
+    unsigned char bytes[md5_size];
     sink.start(*out);
     input_handle file = open_input(path.c_str());
+    if (md5 && md5_begin(digest)) state->reader.digest = &digest;
     const smf::scan_result &r = smf::scan_smf(*state, events_sink(sink), file, data.size());
+    bool whole = md5 && smf::read_to_end(state->reader);
+    bool have_md5 = md5_end(digest, bytes) && whole;
     close_input(file);
-    if (!sink.finish(r, found_file{name, name, data.size()}, *out)) return "(not kept)";
+    found_file found{name, name, data.size(), have_md5 ? bytes : nullptr};
+    if (!sink.finish(r, found, *out)) return "(not kept)";
     return output_text(*out);
 }
 

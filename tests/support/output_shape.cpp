@@ -168,6 +168,55 @@ std::string records_fault(const std::string &normal, const std::string &failed, 
     return "";
 }
 
+// A set of the duplicates report: its heading's key and count, its paths.
+struct duplicate_set {
+    std::string key;
+    size_t count;
+    lines paths;
+};
+
+// Sets are a heading "KIND KEY, N files:" and paths, an empty line between
+// two sets; false when the text has another form.
+bool parse_sets(const std::string &out, std::vector<duplicate_set> &sets)
+{
+    lines all = split_lines(out);
+    for (size_t i = 0; i < all.size();) {
+        if (!sets.empty() && all[i++] != "") return false;
+        if (i >= all.size()) return false;
+        const std::string &h = all[i++];
+        size_t comma = h.find(", ");
+        if (comma == std::string::npos || h.size() < comma + 9 ||
+            h.compare(h.size() - 7, 7, " files:") != 0)
+            return false;
+        duplicate_set set{h.substr(0, comma),
+                          std::stoul(h.substr(comma + 2, h.size() - 7 - comma - 2)), {}};
+        while (i < all.size() && all[i] != "") set.paths.push_back(all[i++]);
+        if (set.paths.size() != set.count || set.count < 2) return false;
+        sets.push_back(set);
+    }
+    return true;
+}
+
+std::string duplicates_fault(const std::string &normal, const std::string &failed, bool &lost)
+{
+    std::vector<duplicate_set> n, f;
+    if (!parse_sets(normal, n)) return "the normal report does not parse";
+    if (!parse_sets(failed, f)) return "sets out of form, or miscounted";
+    size_t files = 0;
+    for (const duplicate_set &set : f) {
+        const duplicate_set *same = nullptr;
+        for (const duplicate_set &m : n)
+            if (m.key == set.key) same = &m;
+        if (!same) return "a set that the normal run lacks: " + set.key;
+        if (!is_subsequence(set.paths, same->paths)) return "a set with other files: " + set.key;
+        files += set.count;
+    }
+    size_t normal_files = 0;
+    for (const duplicate_set &set : n) normal_files += set.count;
+    lost = files < normal_files;
+    return "";
+}
+
 std::string error_fault(const run_result &normal, const run_result &failed, bool &lost)
 {
     const std::string b = banner;
@@ -202,10 +251,12 @@ std::string shape_fault(const run_result &normal, const run_result &failed, outp
 {
     if (failed.signal != 0) return "ended by signal " + std::to_string(failed.signal);
     bool lost_out = false, lost_err = false;
-    std::string fault = form == output_form::records
-                            ? records_fault(normal.out, failed.out, lost_out)
-                            : listing_fault(normal.out, failed.out,
-                                            form == output_form::headed_listing, lost_out);
+    std::string fault =
+        form == output_form::records      ? records_fault(normal.out, failed.out, lost_out)
+        : form == output_form::duplicates ? duplicates_fault(normal.out, failed.out, lost_out)
+                                          : listing_fault(normal.out, failed.out,
+                                                          form == output_form::headed_listing,
+                                                          lost_out);
     if (fault.empty()) fault = error_fault(normal, failed, lost_err);
     if (!fault.empty()) return fault;
     int told = loss_lines(failed.err);

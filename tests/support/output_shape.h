@@ -13,7 +13,10 @@
 //    (its listing line, every annotation line, its drum report) or cut
 //    after one of its lines (the rest of its lines lost), under the
 //    directory headings that the heading rule gives for the files listed;
-//    for JSON records, some of the normal run's lines, each whole;
+//    for JSON records, some of the normal run's lines, each whole; for
+//    the duplicates report, sets of the normal run's, each with some of
+//    its files in their order and a heading that counts them, an empty
+//    line between two sets;
 //  - nothing is lost silently: when a file, a part of one or a line of
 //    standard error is missing, standard error tells of a loss.
 #ifndef QUIVERN_TESTS_OUTPUT_SHAPE_H
@@ -27,6 +30,7 @@ enum class output_form {
     listing,            // the listing, no headings
     headed_listing,     // the listing under directory headings
     records,            // JSON records
+    duplicates,         // the sets of --duplicates
 };
 
 // "" when failed has the acceptable shape against normal, else what is
