@@ -132,7 +132,7 @@ void bm_scan_dense_fingerprint(benchmark::State &state)
         clear_fingerprint(sink->fingerprint);
         const smf::scan_result &r = smf::scan_smf(*scan, *sink, file, dense_size);
         close_input(file);
-        benchmark::DoNotOptimize(r.result);
+        benchmark::DoNotOptimize(r.status);
         benchmark::DoNotOptimize(fingerprint_of(sink->fingerprint, fingerprint));
         benchmark::DoNotOptimize(fingerprint);
     }
