@@ -11,6 +11,7 @@
 // temporary file that cannot be read back loses output, told and whole.
 #include "support/e2e.h"
 #include "support/fixtures.h"
+#include "support/md5_of.h"
 #include "support/midi_builder.h"
 #include "support/output_shape.h"
 
@@ -179,6 +180,37 @@ TEST(FaultInjection, AnUnreadableTemporaryFileLosesOnlyItsOwnLines)
         << visible(r.out.substr(0, 400));
     EXPECT_EQ(r.err, std::string(banner) + "quivern: TALK.MID: " + std::strerror(EIO) + "\n");
     EXPECT_EQ(r.status, 1);
+}
+
+// A file whose reading fails before its end has no MD5: its record says
+// null, --duplicates=bytes keeps it in no set, and the failure is told
+// with its reason after what the file shows. The first read of each file
+// goes through; every later one fails.
+TEST(FaultInjection, AFileNotReadToItsEndHasNoMd5)
+{
+    temp_dir dir;
+    bytes long_texts;
+    for (int i = 0; i < 1200; ++i) long_texts += text(0, 1, bytes(40, char('a' + i % 26)));
+    const bytes big = smf(0, 96, {long_texts + end_of_track()});   // more than any window
+    dir.write("BIG.MID", big);
+    run_result r = run_failing(dir, {"--json", "BIG.MID"}, {"QUIVERN_FAULTS=file_read:2+=EIO"});
+    EXPECT_NE(r.out.find("{\"path\":\"BIG.MID\",\"size\":" + std::to_string(big.size()) +
+                         ",\"md5\":null,"),
+              std::string::npos)
+        << visible(r.out.substr(0, 200));
+    const std::string told = "quivern: BIG.MID: " + std::string(std::strerror(EIO)) + "\n";
+    EXPECT_EQ(r.err, std::string(banner) + told);
+    EXPECT_EQ(r.status, 1);
+    // Listed twice, it is no set: neither reading has the digest.
+    r = run_failing(dir, {"--duplicates=bytes", "BIG.MID", "BIG.MID"},
+                    {"QUIVERN_FAULTS=file_read:2+=EIO"});
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, std::string(banner) + told + told);
+    EXPECT_EQ(r.status, 1);
+    // Nothing failing, the same file is a set of its own.
+    r = run_failing(dir, {"--duplicates=bytes", "BIG.MID", "BIG.MID"}, {});
+    EXPECT_EQ(r.out, "md5 " + md5_of(big) + ", 2 files:\nBIG.MID\nBIG.MID\n");
+    EXPECT_EQ(r.status, 0);
 }
 
 } // namespace
