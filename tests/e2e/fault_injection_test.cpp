@@ -194,7 +194,8 @@ TEST(FaultInjection, AFileNotReadToItsEndHasNoMd5)
     const bytes big = smf(0, 96, {long_texts + end_of_track()});   // more than any window
     dir.write("BIG.MID", big);
     run_result r = run_failing(dir, {"--json", "BIG.MID"}, {"QUIVERN_FAULTS=file_read:2+=EIO"});
-    EXPECT_NE(r.out.find("{\"path\":\"BIG.MID\",\"size\":" + std::to_string(big.size()) +
+    EXPECT_NE(r.out.find("{\"path\":\"BIG.MID\",\"path_base64\":null,\"size\":" +
+                         std::to_string(big.size()) +
                          ",\"md5\":null,"),
               std::string::npos)
         << visible(r.out.substr(0, 200));

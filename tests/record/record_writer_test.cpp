@@ -384,7 +384,7 @@ TEST(RecordWriter, ALongPathIsWrittenInPieces)
         w.String(utf8.data(), rapidjson::SizeType(utf8.size()));
         fresh_sink f;
         feed::header(f.sink, 0, 1, 96);
-        const record_summary sum{path, 10, true, nullptr, "0:00"};
+        const record_summary sum{path, 10, nullptr, true, nullptr, "0:00"};
         std::string line = feed::record_line(sum, f.sink);
         const std::string expected =
             std::string("{\"path\":") + reference.GetString() + ",\"path_base64\":";
