@@ -145,7 +145,7 @@ TEST(Faults, AFileThatCannotBeOpenedIsAFailureOfTheRun)
              "\"drums\":[]}\n"},
         {"a row of the table", {"--csv", "*"},
          "B.MID,,0,,,false,** can't open file,,,,,,0:00,,,,,,,,,,0,,0,0,0,0\n" + gone +
-             "C.MID,,36,,,true,,0,1,500,,,0:01,1000000,,Plain,,,,,,,0,,1,0,0,0\n"},
+             "C.MID,,36," + md5_of(plain) + ",,true,,0,1,500,,,0:01,1000000,,Plain,,,,,,,0,,1,0,0,0\n"},
     };
     for (const open_case &c : cases) {
         temp_dir dir;
