@@ -6,6 +6,7 @@
 #include "smf/scanner.h"
 
 #include <cerrno>
+#include <type_traits>
 
 namespace {
 
@@ -49,7 +50,9 @@ template <class Sink>
 void show_file(const run_settings &settings, file_task &task, Sink &sink, input_handle file)
 {
     using smf::events_sink;
-    constexpr bool md5 = (Sink::events & smf::want_md5) != 0;
+    // The sink the decoder reports to says whether the file's MD5 is shown.
+    using reported = std::remove_reference_t<decltype(events_sink(sink))>;
+    constexpr bool md5 = (reported::events & smf::want_md5) != 0;
     file_digest digest{task.work.digest, false, {}};
     sink.start(task.output);
     if constexpr (md5) begin_digest(digest, task.work.scan.reader);

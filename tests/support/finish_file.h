@@ -11,6 +11,7 @@
 #include "support/scan_listing.h"
 
 #include <memory>
+#include <type_traits>
 #include <string>
 
 // Everything the file shows, as printed; "(not kept)" when the finish could
@@ -24,7 +25,9 @@ std::string finished_output(const std::string &data, Sink &sink, const std::stri
     std::unique_ptr<smf::scan_state> state(new smf::scan_state);
     std::unique_ptr<file_output> out(new file_output);
     using smf::events_sink;
-    constexpr bool md5 = (Sink::events & smf::want_md5) != 0;
+    // The sink the decoder reports to says whether the file's MD5 is shown.
+    using reported = std::remove_reference_t<decltype(events_sink(sink))>;
+    constexpr bool md5 = (reported::events & smf::want_md5) != 0;
     md5_digest digest;
     unsigned char bytes[md5_size];
     sink.start(*out);
