@@ -1,5 +1,5 @@
 // Writes the benchmark corpora into a directory:
-//   make_corpus DIR [SMALL_COUNT [LARGE_COUNT]]
+//   make_corpus DIR [SMALL_COUNT [LARGE_COUNT [TREE_COUNT]]]
 // DIR/small     SMALL_COUNT (20000) songs of 2 to 20 KB
 // DIR/small100  the first 100 of them again, for the memory comparison
 // DIR/large     LARGE_COUNT (40) event-dense songs of 1 to 8 MB
@@ -14,6 +14,9 @@
 // DIR/long-path.list  a list for --files0-from of one path of 10 MB
 //               ("./" again and again, then a small song), for the memory
 //               a path takes
+// DIR/flat      TREE_COUNT (0: none) songs of 2 to 20 KB in one folder
+// DIR/tree      the same files (hard links to them) in a tree of 10 x 10
+//               folders, each of the 100 at the bottom holding a hundredth
 // DIR/sizes.txt one line per folder: its name, its file count, its bytes
 #include "corpus.h"
 
@@ -23,6 +26,7 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -77,6 +81,38 @@ void make_small(FILE *sizes, const std::string &root, unsigned long count)
     }
     report(sizes, all);
     report(sizes, first);
+}
+
+void make_link(const std::string &from, const std::string &to)
+{
+    if (link(from.c_str(), to.c_str()) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "make_corpus: cannot link %s: %s\n", to.c_str(), std::strerror(errno));
+        std::exit(1);
+    }
+}
+
+void make_tree(FILE *sizes, const std::string &root, unsigned long count)
+{
+    folder flat = open_folder(root, "flat");
+    folder tree = open_folder(root, "tree");
+    char name[32], dir[32];
+    for (unsigned long i = 0; i < count; ++i) {
+        std::snprintf(name, sizeof name, "t%06lu.mid", i);
+        midi::bytes song = corpus::small_song(i);
+        put(flat, name, song);
+        // Files 0, 100, 200, ... in the first folder, 1, 101, ... in the
+        // second: each folder a sample of the whole.
+        unsigned long leaf = i % 100;
+        std::snprintf(dir, sizeof dir, "/a%lu", leaf / 10);
+        make_dir(tree.path + dir);
+        std::snprintf(dir, sizeof dir, "/a%lu/b%lu/", leaf / 10, leaf % 10);
+        make_dir(tree.path + dir);
+        make_link(flat.path + "/" + name, tree.path + dir + name);
+        tree.files += 1;
+        tree.bytes += song.size();
+    }
+    report(sizes, flat);
+    report(sizes, tree);
 }
 
 void make_large(FILE *sizes, const std::string &root, unsigned long count)
@@ -149,13 +185,14 @@ unsigned long count_argument(const char *text)
 
 int main(int argc, char **argv)
 {
-    if (argc < 2 || argc > 4) {
-        std::fprintf(stderr, "usage: make_corpus DIR [SMALL_COUNT [LARGE_COUNT]]\n");
+    if (argc < 2 || argc > 5) {
+        std::fprintf(stderr, "usage: make_corpus DIR [SMALL_COUNT [LARGE_COUNT [TREE_COUNT]]]\n");
         return 1;
     }
     std::string root = argv[1];
     unsigned long small_count = argc > 2 ? count_argument(argv[2]) : 20000;
     unsigned long large_count = argc > 3 ? count_argument(argv[3]) : 40;
+    unsigned long tree_count = argc > 4 ? count_argument(argv[4]) : 0;
     make_dir(root);
     FILE *sizes = std::fopen((root + "/sizes.txt").c_str(), "w");
     if (!sizes) {
@@ -170,5 +207,6 @@ int main(int argc, char **argv)
     make_texts(sizes, root, 25 * 1000 * 1000);
     make_tempos(sizes, root, 30 * 1000 * 1000);
     make_long_path(root, 10 * 1000 * 1000);
+    if (tree_count > 0) make_tree(sizes, root, tree_count);
     return std::fclose(sizes) == 0 ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times quivern against the I/O floor, against an earlier build of it and
-# over several jobs, and measures its peak memory. The report is a Markdown
-# table, ready for the README.
+# over several jobs, and measures its peak memory, the system calls it makes
+# per file and the main thread's share of its processor time. The report
+# is a Markdown table, ready for the README.
 #
 #   bench/run.sh            build Release, make the corpora, measure, report
 #
@@ -12,6 +13,8 @@
 #                   when it has every folder, otherwise made again
 #   BENCH_RUNS      rounds of measurement    (default: 7, at least 5)
 #   BENCH_SMALL     files in corpus (a)      (default: 20000)
+#   BENCH_TREE      files in the tree corpus (d), flat in one folder and
+#                   nested in 10 x 10 folders (default: 100000; 0: none)
 #   BENCH_BASELINE  the quivern binary of an earlier version: timed in the
 #                   same rounds as this build and measured beside it, so
 #                   the report shows before and after from one run
@@ -27,13 +30,19 @@
 # round the corpora are read into the page cache; the cold commands come
 # last in the round, each after bench/evict has dropped the 20,000 small
 # files from the cache (posix_fadvise, no privileges needed). Peak resident
-# memory comes from GNU time. Nothing is installed here.
+# memory comes from GNU time. The tree corpus (d) is timed against
+# bench/floor (one thread that walks the tree and opens, reads and closes
+# every file, nothing else), its cold rows after its files are evicted.
+# System calls are counted after the rounds, in one run each, by perf's
+# system-call tracepoints (or strace -c -f where perf cannot); the main
+# thread's processor time by bench/main_share. Nothing is installed here.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${BENCH_BUILD:-$repo/build-bench}
 runs=${BENCH_RUNS:-7}
 small_count=${BENCH_SMALL:-20000}
+tree_count=${BENCH_TREE:-100000}
 baseline=${BENCH_BASELINE:-}
 cold=${BENCH_COLD:-1}
 [ "$runs" -ge 5 ] || { echo "BENCH_RUNS must be at least 5" >&2; exit 1; }
@@ -61,7 +70,7 @@ done
 # --- build -----------------------------------------------------------------
 echo "building Release in $build"
 (cd "$repo" && cmake --preset bench -B "$build" >/dev/null)
-targets=(quivern make_corpus evict)
+targets=(quivern make_corpus evict floor main_share)
 grep -q '^benchmark_DIR:PATH=.*-NOTFOUND' "$build/CMakeCache.txt" || targets+=(scanner_bench output_bench)
 cmake --build "$build" --parallel "$((cores < 8 ? cores : 8))" --target "${targets[@]}" >/dev/null
 quivern=$build/quivern
@@ -77,16 +86,22 @@ fi
 corpus_ready() {
     [ -f "$corpus/sizes.txt" ] &&
         [ "$(awk '$1 == "small" { print $2 }' "$corpus/sizes.txt")" = "$small_count" ] &&
+        { [ "$tree_count" = 0 ] ||
+          [ "$(awk '$1 == "flat" { print $2 }' "$corpus/sizes.txt")" = "$tree_count" ]; } &&
         grep -q '^texts ' "$corpus/sizes.txt" && grep -q '^tempos ' "$corpus/sizes.txt"
 }
 if ! corpus_ready; then
     echo "making the corpora in $corpus"
-    "$build/bench/make_corpus" "$corpus" "$small_count" >/dev/null
+    "$build/bench/make_corpus" "$corpus" "$small_count" 40 "$tree_count" >/dev/null
 fi
 cd "$corpus"
 bytes_of() { awk -v f="$1" '$1 == f { print $3 }' sizes.txt; }
 files_of() { awk -v f="$1" '$1 == f { print $2 }' sizes.txt; }
-warm_cache() { cat small/* small100/* large/* patho/* patho4/* texts/* >/dev/null; }
+warm_cache() {
+    cat small/* small100/* large/* patho/* patho4/* texts/* >/dev/null
+    # The tree's files are links to the flat ones: one read warms both.
+    [ "$tree_count" = 0 ] || { find flat -type f -exec cat {} + >/dev/null; find tree >/dev/null; }
+}
 
 if [ "$cold" = 1 ]; then
     warm_cache
@@ -125,6 +140,26 @@ mapfile -t job_counts < <(printf '%s\n' 1 2 4 8 "$cores" | sort -n -u)
 for n in "${job_counts[@]}"; do
     add "jobs${n}_a" "$quivern -h --jobs=$n 'small/*.mid'"
 done
+# The tree corpus (d): the floor, cat (through find, which hands it many
+# files a call) and quivern, the flat folder by a pattern and the nested
+# tree by a recursive walk, with one job and with one per core; the flat
+# folder also with 2, 4 and 8 jobs, for the curve.
+floor=$build/bench/floor
+if [ "$tree_count" != 0 ]; then
+    for t in flat tree; do
+        pattern="'$t/*.mid'"
+        [ $t = flat ] || pattern="--recursive $pattern"
+        add "floor_$t" "$floor $t"
+        add "cat_$t" "find $t -type f -exec cat {} +"
+        for n in 1 "$cores"; do
+            [ -z "$baseline" ] || add "base${n}_$t" "$baseline -h --jobs=$n $pattern"
+            add "q${n}_$t" "$quivern -h --jobs=$n $pattern"
+        done
+    done
+    for n in 2 4 8; do
+        [ "$n" -lt "$cores" ] && add "q${n}_flat" "$quivern -h --jobs=$n 'flat/*.mid'"
+    done
+fi
 # Each pathological file is listed several times in one run (a pattern given
 # twice is scanned twice), the large ones 8 times and the quarter-size ones
 # 32 times: the same bytes in all, so a scan that is linear in the file size
@@ -142,6 +177,19 @@ if [ "$cold" = 1 ]; then
     for n in "${job_counts[@]}"; do
         add "jobs${n}_cold" "$quivern -h --jobs=$n 'small/*.mid'" "$evict_small"
     done
+    if [ "$tree_count" != 0 ]; then
+        evict_tree="find flat -type f -exec $evict {} +"
+        for t in flat tree; do
+            pattern="'$t/*.mid'"
+            [ $t = flat ] || pattern="--recursive $pattern"
+            add "floor_${t}_cold" "$floor $t" "$evict_tree"
+            add "cat_${t}_cold" "find $t -type f -exec cat {} +" "$evict_tree"
+            for n in 1 "$cores"; do
+                [ -z "$baseline" ] || add "base${n}_${t}_cold" "$baseline -h --jobs=$n $pattern" "$evict_tree"
+                add "q${n}_${t}_cold" "$quivern -h --jobs=$n $pattern" "$evict_tree"
+            done
+        done
+    fi
 fi
 
 times=$(mktemp)
@@ -332,6 +380,54 @@ if [ "$cold" = 1 ]; then
     done
 fi
 
+# The tree corpus (d): each row against the floor of the same round.
+tree_rows() {   # FOLDER LABEL SUFFIX ("" warm, "_cold")
+    local t=$1 label=$2 sfx=$3 fl ct t1 n tn before goal result
+    fl=$(median "floor_$t$sfx")
+    ct=$(median "cat_$t$sfx")
+    t1=$(median "q1_$t$sfx")
+    row "(d) floor, $label" "" "$(secs "$fl")" "one thread: walk, open, read, close" ""
+    row "(d) \`cat\` (by \`find -exec\`), $label" "" "$(secs "$ct")" "$(ratio "$ct" "$fl") x the floor" ""
+    for n in 1 "$cores"; do
+        tn=$(median "q${n}_$t$sfx")
+        before= goal=
+        result="$(ratio "$tn" "$fl") x the floor, $(ratio "$tn" "$ct") x \`cat\`"
+        [ "$n" = 1 ] || result+=", $(ratio "$t1" "$tn") x as fast as one job"
+        if [ -n "$baseline" ]; then
+            local tb
+            tb=$(median "base${n}_$t$sfx")
+            before=$(secs "$tb")
+            result+=" (before $(ratio "$tb" "$fl") x the floor; round by round $(paired "q${n}_$t$sfx" "base${n}_$t$sfx") x before)"
+            [ "$n" != 1 ] || [ -n "$sfx" ] || goal="at most 0.9 x before: $(verdict "$tn <= 0.9 * $tb")"
+        fi
+        if [ "$n" != 1 ] && [ "$cores" -ge 8 ]; then
+            if [ -z "$sfx" ]; then
+                goal="at most 0.5 x the floor: $(verdict "$tn <= 0.5 * $fl"); at least 5 x one job: $(verdict "$t1 >= 5 * $tn")"
+            else
+                goal="at most 0.25 x \`cat\`: $(verdict "$tn <= 0.25 * $ct")"
+            fi
+        fi
+        row "(d) \`quivern -h --jobs=$n\`, $label" "$before" "$(secs "$tn")" "$result" "$goal"
+    done
+}
+if [ "$tree_count" != 0 ]; then
+    tree_files=$(commas "$tree_count")
+    tree_mb=$(mb "$(bytes_of flat)")
+    tree_rows flat "$tree_files files ($tree_mb MB) in one folder, warm" ""
+    tree_rows tree "$tree_files files in 10 x 10 folders (\`--recursive\`), warm" ""
+    curve="1: $(secs "$(median q1_flat)")"
+    for n in 2 4 8 "$cores"; do
+        if [ "$n" = "$cores" ] || [ "$n" -lt "$cores" ]; then
+            curve+="; $n: $(ratio "$(median q1_flat)" "$(median "q${n}_flat")") x"
+        fi
+    done
+    row "(d) speed-up over one job, one folder, warm" "" "" "$curve" ""
+    if [ "$cold" = 1 ]; then
+        tree_rows flat "$tree_files files in one folder, evicted" _cold
+        tree_rows tree "$tree_files files in 10 x 10 folders, evicted" _cold
+    fi
+fi
+
 for f in junk sysex meta; do
     case $f in
         junk) what="no status" ;;
@@ -349,6 +445,87 @@ for f in junk sysex meta; do
         "$(mbps $((32 * quarter)) "$t_quarter") MB/s; time per byte $(calc "printf \"%.2f\", ($t_quarter / (32 * $quarter)) / ($t_full / (8 * $full))") x the larger file's" \
         "the same per byte"
 done
+
+# --- system calls and the main thread ---------------------------------------
+# Counted in one run each over the tree corpus, after the timing rounds:
+# every system call of the process and its threads, and the futex calls
+# among them (the wake-ups and waits of the threads), per file.
+calls_tool=
+if perf stat -e raw_syscalls:sys_enter -e syscalls:sys_enter_futex true >/dev/null 2>&1; then
+    calls_tool=perf
+elif command -v strace >/dev/null; then
+    calls_tool=strace
+fi
+count_calls() {   # PROGRAM ARGS...: prints "CALLS FUTEX"
+    local out
+    out=$(mktemp)
+    if [ "$calls_tool" = perf ]; then
+        perf stat -x, -o "$out" -e raw_syscalls:sys_enter -e syscalls:sys_enter_futex "$@" >/dev/null 2>&1 || true
+        awk -F, '$3 ~ /raw_syscalls:sys_enter/ { c = $1 } $3 ~ /sys_enter_futex/ { f = $1 }
+                 END { print c + 0, f + 0 }' "$out"
+    else
+        strace -c -f -o "$out" "$@" >/dev/null 2>&1 || true
+        awk '$NF == "total" { c = $4 } $NF == "futex" { f = $4 } END { print c + 0, f + 0 }' "$out"
+    fi
+    rm -f "$out"
+}
+per_file() { calc "printf \"%.2f\", $1 / $tree_count"; }
+calls_row() {   # LABEL TARGET(calls per file, or "") ARGUMENTS...
+    local label=$1 target=$2 now before= goal= c f
+    shift 2
+    read -r c f < <(count_calls "$quivern" "$@")
+    now="$(per_file "$c") calls, $(per_file "$f") futex"
+    if [ -n "$baseline" ]; then
+        local bc bf
+        read -r bc bf < <(count_calls "$baseline" "$@")
+        before="$(per_file "$bc") calls, $(per_file "$bf") futex"
+    fi
+    [ -z "$target" ] || goal="$target"
+    case $target in
+        calls*) goal="at most ${target#calls } calls a file: $(verdict "$c <= ${target#calls } * $tree_count")" ;;
+        futex*) goal="at most ${target#futex } futex calls a file: $(verdict "$f <= ${target#futex } * $tree_count")" ;;
+    esac
+    row "system calls per file, $label" "$before" "$now" "" "$goal"
+}
+# main_row LABEL ARGUMENTS...: the main thread's processor time against the
+# wall time and against the whole process's, the median of three runs.
+main_row() {
+    local label=$1 now before=
+    shift
+    main_share() {
+        local out
+        out=$(mktemp)
+        for _ in 1 2 3; do
+            MAIN_SHARE_OUT=$out LD_PRELOAD=$build/bench/main_share.so "$@" >/dev/null 2>&1 || true
+        done
+        awk '{ print $8, $10 }' "$out" | sort -g | sed -n 2p |
+            awk '{ printf "busy %.0f%% of the wall time, %.0f%% of the process", $1 * 100, $2 * 100 }'
+        rm -f "$out"
+    }
+    now=$(main_share "$quivern" "$@")
+    [ -z "$baseline" ] || before=$(main_share "$baseline" "$@")
+    row "main thread, $label" "$before" "$now" "" ""
+}
+if [ "$tree_count" != 0 ]; then
+    list0=$(mktemp)
+    find flat -type f -print0 >"$list0"
+    ten=()
+    for d in 0 1 2 3 4 5 6 7 8 9; do ten+=("flat/t0$d*"); done
+    if [ -n "$calls_tool" ]; then
+        calls_row "one pattern, 1 job ($calls_tool)" "calls 4.1" -h 'flat/*.mid'
+        calls_row "ten patterns, 1 job" "calls 4.1" -h "${ten[@]}"
+        calls_row "\`--files0-from\`, 1 job" "calls 4.1" -h --files0-from="$list0"
+        calls_row "\`--recursive\`, 100 folders, 1 job" "" -h --recursive 'tree/*.mid'
+        calls_row "one pattern, --jobs=$cores" "futex 0.3" -h --jobs="$cores" 'flat/*.mid'
+        calls_row "\`--recursive\`, --jobs=$cores" "futex 0.3" -h --jobs="$cores" --recursive 'tree/*.mid'
+    else
+        echo "note: neither perf nor strace found, system calls not counted"
+    fi
+    main_row "one folder, 1 job" -h 'flat/*.mid'
+    main_row "one folder, --jobs=$cores" -h --jobs="$cores" 'flat/*.mid'
+    main_row "\`--files0-from\`, --jobs=$cores" -h --jobs="$cores" --files0-from="$list0"
+    rm -f "$list0"
+fi
 
 # --- memory ----------------------------------------------------------------
 if [ -n "$gnu_time" ]; then

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz target with clang and runs it from the starting corpus:
 #   fuzz/run.sh SECONDS [WORKERS]
-# FUZZ_TARGET picks the program: fuzz_quivern (the 16384-byte window, the
+# FUZZ_TARGET picks the program: fuzz_quivern (the 32768-byte window, the
 # default), fuzz_quivern_w7 (a 7-byte window, so that short inputs cross
 # window edges) or fuzz_names (the wildcard matcher and the terminal rule). The corpus it grows is kept in fuzz/corpus-run/TARGET/
 # (ignored by git) and findings land in fuzz/corpus-run/findings/. Exits

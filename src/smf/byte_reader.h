@@ -17,7 +17,7 @@
 #include <cstring>
 
 #ifndef QUIVERN_WINDOW_SIZE
-#define QUIVERN_WINDOW_SIZE 16384
+#define QUIVERN_WINDOW_SIZE 32768
 #endif
 
 namespace smf {

@@ -53,7 +53,9 @@ TEST(ByteReader, EmptyFileSetsEofOnFirstRead)
 
 TEST(ByteReader, EveryByteInOrderAcrossWindowBoundaries)
 {
-    for (size_t n : {size_t(16383), size_t(16384), size_t(16385), size_t(40000)}) {
+    const size_t window = smf::window_size;
+    for (size_t n : {size_t(16383), size_t(16384), size_t(16385), size_t(40000), window - 1, window,
+                     window + 1, 2 * window + 1}) {
         std::string data = pattern_bytes(n);
         reader_fixture f(data);
         for (size_t i = 0; i < n; ++i) {

@@ -160,7 +160,7 @@ std::vector<rich_file> all_rich_files()
                                     many_tracks(110), odd_statuses()};
     // Larger than the window: running status and texts across its edges.
     bytes notes = note_on(0, 0x90, 60, 1);
-    for (int i = 0; i < 3000; ++i) notes += raw({0x01, 60 + i % 12, 1});
+    for (int i = 0; i < 10000; ++i) notes += raw({0x01, 60 + i % 12, 1});
     for (int i = 0; i < 40; ++i) notes += text(1, 5, bytes(200, char('A' + i % 26)));
     files.push_back(assemble("LARGE.MID", 1, 480,
                              {name(0, "Large") + tempo(0, 600000) + end_of_track(0),

@@ -38,7 +38,7 @@ rich_file many_tracks(int count);
 // zero.
 rich_file odd_statuses();
 
-// Every file above, and one larger than the 16384-byte window.
+// Every file above, and one larger than the 32768-byte window.
 std::vector<rich_file> all_rich_files();
 
 } // namespace midi
