@@ -21,10 +21,10 @@ const char csv_header[] =
     "drum_notes\n";
 
 // A first track that ends where a window of every size the tests are
-// built with (1, 7 and 16384 bytes) begins, so that the read of the
+// built with (1, 7 and 32768 bytes) begins, so that the read of the
 // window after it is the same part of the file whatever the size: the
 // second track's header.
-const uint64_t first_track_end = 7 * 16384;
+const uint64_t first_track_end = 7 * 32768;
 
 bytes two_tracks()
 {
@@ -70,13 +70,13 @@ TEST(ReadFailures, TheFileIsListedThenTheReasonComes)
     dir.write("BIG.MID", big);
     dir.write("A.MID", one_second_file);
     const std::string a = one_second_line("A        MID");
-    const std::string big_line = "BIG      MID              114,711 1  2  0:00 ** MTrk not found.  Bad file?\n";
+    const std::string big_line = "BIG      MID              229,399 1  2  0:00 ** MTrk not found.  Bad file?\n";
     const std::string second_read = "file_read:" + read_number(first_track_end);
     const std::string eio = "quivern: BIG.MID: Input/output error\n";
     const failure_case cases[] = {
         {"the first read fails: nothing of the file is read", {"-h", "BIG.MID", "A.MID"},
          "file_read:1",
-         "BIG      MID              114,711 -  0  0:00 ** unknown type\n" + a, banner + eio},
+         "BIG      MID              229,399 -  0  0:00 ** unknown type\n" + a, banner + eio},
         {"a read inside the file: what came before it is listed", {"-h", "BIG.MID", "A.MID"},
          second_read, big_line + a, banner + eio},
         {"the system's reason, whatever it is", {"-h", "BIG.MID"}, second_read + "=EACCES",
@@ -88,10 +88,10 @@ TEST(ReadFailures, TheFileIsListedThenTheReasonComes)
                                        first_track_end / smf::window_size + 1),
          a + big_line + a, banner + eio},
         {"a file that cannot be opened", {"-h", "A.MID", "BIG.MID"}, "file_open:2=EACCES",
-         a + "BIG      MID              114,711 -  0  0:00 ** can't open file\n",
+         a + "BIG      MID              229,399 -  0  0:00 ** can't open file\n",
          banner + std::string("quivern: BIG.MID: Permission denied\n")},
         {"a record as the scan found it", {"--json", "BIG.MID"}, second_read,
-         "{\"path\":\"BIG.MID\",\"path_base64\":null,\"size\":114711,\"md5\":null,"
+         "{\"path\":\"BIG.MID\",\"path_base64\":null,\"size\":229399,\"md5\":null,"
          "\"fingerprint\":null,\"valid\":false,"
          "\"message\":\"** MTrk not found.  Bad file?\",\"format\":1,\"tracks\":2,"
          "\"division\":{\"ticks_per_quarter\":500},\"time\":\"0:00\",\"duration_us\":0,"
@@ -106,7 +106,7 @@ TEST(ReadFailures, TheFileIsListedThenTheReasonComes)
         {"--total counts it as not read as MIDI", {"-h", "--total", "BIG.MID", "A.MID"},
          second_read,
          big_line + a + std::string(76, '-') +
-             "\nTotal: 2 files, 114,738 bytes, 0:01, 1 not read as MIDI\n",
+             "\nTotal: 2 files, 229,426 bytes, 0:01, 1 not read as MIDI\n",
          banner + eio},
     };
     for (const failure_case &c : cases) {
