@@ -4,18 +4,19 @@
 
 namespace {
 
-// How long a thread that finds nothing to do looks again before it
-// sleeps. Small files take the main thread a few microseconds each to
-// make and write out, so a worker that spins this long for the next one
-// mostly gets it without the cost of a wake-up (some microseconds of the
-// main thread's time on a virtual machine); a worker idle longer than this
-// sleeps and costs nothing.
-const std::chrono::microseconds spin_time(200);
+// How long a worker that finds nothing to do looks again before it
+// sleeps: the next task, which the main thread makes in a few
+// microseconds, then often costs no wake-up. Kept short: on a machine
+// with more threads that want to run than it has processors, longer
+// spins (200 microseconds, four spinners) took processor time from the
+// main thread and the busy workers and made a run of 15 jobs over small
+// files twice as slow, while spins this short were as fast as none.
+const std::chrono::microseconds spin_time(5);
 
 // At most this many workers spin at once: the tasks come one at a time,
 // so more spinners would burn processors that the busy workers and the
-// main thread need, for tasks that one or two of them take anyway.
-const int max_spinners = 4;
+// main thread need, for tasks that one of them takes anyway.
+const int max_spinners = 2;
 
 // A pause between two looks at a counter, so that a spinning thread
 // leaves the core's resources to its sibling and the counter's line to
@@ -169,10 +170,11 @@ bool task_has_run(pool_state &state, uint64_t index)
            state.done[index % state.slots].load(std::memory_order_acquire);
 }
 
+// The main thread does not spin: when it waits, the workers are behind,
+// and a spinning main thread would take a processor from them.
 void wait_for_task(pool_state &state, uint64_t index)
 {
     std::atomic<bool> &done = state.done[index % state.slots];
-    if (spin_until([&done] { return done.load(std::memory_order_acquire); })) return;
     std::unique_lock<std::mutex> hold(state.lock);
     state.main_waiting.store(true, std::memory_order_seq_cst);
     state.task_done.wait(hold, [&done] { return done.load(std::memory_order_seq_cst); });

@@ -105,7 +105,7 @@ bool hand_over_task(pool_state &state, int workers);
 
 bool task_has_run(pool_state &state, uint64_t index);
 
-// Waits until task index has run: a short spin, then asleep.
+// Waits until task index has run, asleep.
 void wait_for_task(pool_state &state, uint64_t index);
 
 // Tells the workers to end after the task they are running.
