@@ -100,7 +100,7 @@ TEST(ReadFailures, TheFileIsListedThenTheReasonComes)
          banner + eio},
         {"a row of the table as the scan found it", {"--csv", "BIG.MID"}, second_read,
          std::string(csv_header) +
-             "BIG.MID,,114711,,,false,** MTrk not found.  Bad file?,1,2,500,,,0:00,0,,,,,,,,,0,,0,"
+             "BIG.MID,,229399,,,false,** MTrk not found.  Bad file?,1,2,500,,,0:00,0,,,,,,,,,0,,0,"
              "0,0,0\n",
          banner + eio},
         {"--total counts it as not read as MIDI", {"-h", "--total", "BIG.MID", "A.MID"},
