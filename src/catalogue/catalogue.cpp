@@ -73,7 +73,7 @@ void write_message(writer_state &w, const char *subject, const char *reason, int
 // its end, not to a lack of memory.
 void write_lost_record(writer_state &w, file_task &task)
 {
-    bool begun = task.output.through_size > 0;
+    bool begun = task.output.body.through_size > 0;
     int error = end_through(task.output);
     if (error) return note_write(w, error);
     if (begun && w.write_error == 0 && std::fputs("\n", stdout) == EOF) note_write(w, EIO);

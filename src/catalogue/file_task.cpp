@@ -145,11 +145,11 @@ int jobs_within(int jobs, size_t open_files, bool json)
 
 void apply_budgets(file_task &task, const run_budgets &budgets)
 {
-    task.output.through = budgets.through;
-    task.output.budget = budgets.output;
-    task.work.record.texts.budget = budgets.texts;
-    task.work.record.programs.budget = budgets.programs;
-    task.work.record.tempos.budget = budgets.tempos;
+    task.output.body.through = budgets.through;
+    task.output.body.budget = budgets.output;
+    task.work.record.texts.body.budget = budgets.texts;
+    task.work.record.programs.body.budget = budgets.programs;
+    task.work.record.tempos.body.budget = budgets.tempos;
 }
 
 namespace {
@@ -164,8 +164,8 @@ FILE *open_run_temp_file(void *folder)
 
 void use_folder(file_output &out, const std::string &folder)
 {
-    out.open_spill = open_run_temp_file;
-    out.open_spill_context = const_cast<char *>(folder.c_str());
+    out.body.open_spill = open_run_temp_file;
+    out.body.open_spill_context = const_cast<char *>(folder.c_str());
 }
 
 } // namespace

@@ -165,7 +165,8 @@ struct record_sink {
 // Sizes the stores for a file whose output may keep output_share bytes.
 inline void set_pending_budget(record_sink &sink, size_t output_share)
 {
-    sink.texts.budget = sink.programs.budget = sink.tempos.budget = pending_budget(output_share);
+    sink.texts.body.budget = sink.programs.body.budget = sink.tempos.body.budget =
+        pending_budget(output_share);
 }
 
 // Reads a store back, entry by entry, in the order of the file.

@@ -71,7 +71,7 @@ bool prepare_map(record_scratch &out, const record_sink &sink)
         return true;
     }
     if (!begin_tempo_map(map, sink.header.format, sink.header.division)) return true;
-    if (sink.tempos.spill && sink.tempos_in_order) {
+    if (sink.tempos.body.spill && sink.tempos_in_order) {
         start_tempo_stream(out.stream, map, sink.tempos, sink.tempo.count);
         out.streaming = true;
         return true;
@@ -512,7 +512,7 @@ bool write_record(const record_summary &summary, const record_sink &sink, record
         w.EndObject();
         stream.Put('\n');
         stream.finish();
-        return !stream.lost || fail_with(reason, to.lost ? to.lost : ENOMEM);
+        return !stream.lost || fail_with(reason, to.body.lost ? to.body.lost : ENOMEM);
     } catch (const std::exception &) {
         return fail_with(reason, ENOMEM);
     }
@@ -531,9 +531,9 @@ bool playing_time(const record_sink &sink, record_scratch &out, bool &has, uint6
 bool record_sink::finish(const smf::scan_result &scan, const found_file &file, file_output &out)
 {
     if (incomplete) {
-        lost = texts.lost     ? texts.lost
-               : programs.lost ? programs.lost
-               : tempos.lost   ? tempos.lost
+        lost = texts.body.lost     ? texts.body.lost
+               : programs.body.lost ? programs.body.lost
+               : tempos.body.lost   ? tempos.body.lost
                                : ENOMEM;
         return false;
     }

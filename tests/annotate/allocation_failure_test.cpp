@@ -36,7 +36,7 @@ lines lyric_lines(std::initializer_list<int> failing)
     settings.text[5] = true;
     listing_sink sink;
     file_output out;
-    out.open_spill = no_temporary_file;
+    out.body.open_spill = no_temporary_file;
     sink.settings = settings;
     sink.start(out);
     std::string data;
@@ -85,7 +85,7 @@ std::string drum_report_with(std::initializer_list<int> failing, bool temporary_
     clear_drum_usage(usage);
     for (int note = 35; note <= 45; ++note) mark_drum_note(usage, uint8_t(note));
     file_output out;
-    if (!temporary_file) out.open_spill = no_temporary_file;
+    if (!temporary_file) out.body.open_spill = no_temporary_file;
     {
         failing_allocations fail(failing);
         append_drum_report(usage, out);

@@ -70,17 +70,17 @@ TEST(TaskBudget, OutputPastItsShareGoesToTheTemporaryFile)
     file_task task;
     const size_t b = task_budget(8);
     apply_budgets(task, plan_budgets(8, false, stdout));
-    EXPECT_EQ(task.output.budget, b);
-    EXPECT_EQ(task.work.record.texts.budget, b / 4);
-    EXPECT_EQ(task.work.record.programs.budget, b / 4);
+    EXPECT_EQ(task.output.body.budget, b);
+    EXPECT_EQ(task.work.record.texts.body.budget, b / 4);
+    EXPECT_EQ(task.work.record.programs.body.budget, b / 4);
     const std::string line(100, 'x');
     size_t stored = 0;
     while (stored <= b) {
         ASSERT_TRUE(append_body(task.output, line.data(), line.size()));
         stored += line.size();
     }
-    EXPECT_LE(task.output.block_capacity, b);
-    EXPECT_NE(task.output.spill, nullptr);
+    EXPECT_LE(task.output.body.block_capacity, b);
+    EXPECT_NE(task.output.body.spill, nullptr);
     EXPECT_EQ(output_size(task.output), stored);
 }
 
@@ -94,15 +94,15 @@ TEST(TaskBudget, ThroughTheTextStoreTakesTheBlocksShare)
     stream_ptr through = temporary_stream();
     ASSERT_NE(through, nullptr);
     apply_budgets(task, plan_budgets(1, true, through.get()));
-    EXPECT_EQ(task.output.through, through.get());
-    EXPECT_EQ(task.output.budget, b / 4);
-    EXPECT_EQ(task.work.record.texts.budget, b);
-    EXPECT_EQ(task.work.record.programs.budget, b / 4);
+    EXPECT_EQ(task.output.body.through, through.get());
+    EXPECT_EQ(task.output.body.budget, b / 4);
+    EXPECT_EQ(task.work.record.texts.body.budget, b);
+    EXPECT_EQ(task.work.record.programs.body.budget, b / 4);
     // The same slot, made for a task that waits, has the shares back.
     apply_budgets(task, plan_budgets(1, false, through.get()));
-    EXPECT_EQ(task.output.through, nullptr);
-    EXPECT_EQ(task.output.budget, b);
-    EXPECT_EQ(task.work.record.texts.budget, b / 4);
+    EXPECT_EQ(task.output.body.through, nullptr);
+    EXPECT_EQ(task.output.body.budget, b);
+    EXPECT_EQ(task.work.record.texts.body.budget, b / 4);
 }
 
 } // namespace

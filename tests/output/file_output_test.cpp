@@ -99,8 +99,8 @@ written write_to_file(file_output &out)
 void expect_empty(const file_output &out, const char *what)
 {
     EXPECT_EQ(output_size(out), 0u) << what;
-    EXPECT_EQ(out.spill, nullptr) << what;
-    EXPECT_FALSE(out.spill_failed) << what;
+    EXPECT_EQ(out.body.spill, nullptr) << what;
+    EXPECT_FALSE(out.body.spill_failed) << what;
 }
 
 struct spill_case {
@@ -141,20 +141,20 @@ TEST(FileOutput, EveryByteComesOutOnceAndInOrder)
             file_output out;
             stream_ptr direct = temporary_stream();
             ASSERT_NE(direct, nullptr);
-            if (through) out.through = direct.get();
+            if (through) out.body.through = direct.get();
             append_all(out, pieces);
-            EXPECT_EQ(out.through_size + output_size(out), total);
-            EXPECT_LE(out.block_capacity, output_budget);
-            EXPECT_LE(out.block_size, out.block_capacity);
-            EXPECT_EQ(out.spill != nullptr, !through && total > output_budget);
-            EXPECT_EQ(out.through_size > 0, through && total > output_budget);
+            EXPECT_EQ(out.body.through_size + output_size(out), total);
+            EXPECT_LE(out.body.block_capacity, output_budget);
+            EXPECT_LE(out.body.block_size, out.body.block_capacity);
+            EXPECT_EQ(out.body.spill != nullptr, !through && total > output_budget);
+            EXPECT_EQ(out.body.through_size > 0, through && total > output_budget);
             written w = write_to_file(out);
             EXPECT_EQ(w.error, 0);
             const std::string went = stream_text(direct.get());
             EXPECT_TRUE(went + w.bytes == concatenated(pieces))
                 << went.size() + w.bytes.size() << " bytes written of " << total;
             expect_empty(out, c.what);
-            EXPECT_EQ(out.through_size, 0u);
+            EXPECT_EQ(out.body.through_size, 0u);
         }
     }
 }
@@ -168,18 +168,18 @@ TEST(FileOutput, AFailedWriteThroughIsReportedByWriteOut)
     ASSERT_NE(full, nullptr);
     std::setvbuf(full.get(), nullptr, _IONBF, 0);
     file_output out;
-    out.through = full.get();
+    out.body.through = full.get();
     EXPECT_TRUE(append_body(out, std::string(b, 'a').data(), b));
     EXPECT_FALSE(append_body(out, "b", 1));
-    EXPECT_EQ(out.through_error, ENOSPC);
+    EXPECT_EQ(out.body.through_error, ENOSPC);
     EXPECT_FALSE(append_body(out, "c", 1));
     written w = write_to_file(out);
     EXPECT_EQ(w.error, ENOSPC);
     EXPECT_EQ(w.bytes, "");
-    EXPECT_EQ(out.through_error, 0);
+    EXPECT_EQ(out.body.through_error, 0);
     stream_ptr fine = temporary_stream();
     ASSERT_NE(fine, nullptr);
-    out.through = fine.get();
+    out.body.through = fine.get();
     EXPECT_TRUE(append_body(out, "next\n", 5));
     EXPECT_EQ(write_to_file(out).bytes, "next\n");
 }
@@ -249,7 +249,7 @@ TEST(FileOutput, OneOutputServesFileAfterFile)
             EXPECT_TRUE(w.bytes == head[0] + concatenated(body)) << what;
             expect_empty(out, what.c_str());
             // The block is kept for the next file, never above the budget.
-            EXPECT_LE(out.block_capacity, b) << what;
+            EXPECT_LE(out.body.block_capacity, b) << what;
         }
     }
 #if defined(__linux__)
@@ -265,12 +265,12 @@ TEST(FileOutput, ClearForgetsAFileAndKeepsTheBlock)
     std::string big = random_bytes(2 * b + 3, 300);
     append_all(out, cut(big, pieces_summing(big.size(), 75)));
     EXPECT_TRUE(append_head(out, "heading\n", 8));
-    const char *block = out.block;
-    size_t capacity = out.block_capacity;
+    const char *block = out.body.block;
+    size_t capacity = out.body.block_capacity;
     clear_output(out);
     expect_empty(out, "after clear");
-    EXPECT_EQ(out.block, block);
-    EXPECT_EQ(out.block_capacity, capacity);
+    EXPECT_EQ(out.body.block, block);
+    EXPECT_EQ(out.body.block_capacity, capacity);
     EXPECT_TRUE(append_body(out, "next\n", 5));
     EXPECT_TRUE(append_head(out, "head\n", 5));
     written w = write_to_file(out);
@@ -401,11 +401,11 @@ TEST(FileOutput, WithoutATemporaryFileTheLinesPastTheBudgetStayInMemory)
         disk.failing_write = c.failing_write;
 #endif
         file_output out;
-        out.open_spill = c.open;
-        out.open_spill_context = &disk;
+        out.body.open_spill = c.open;
+        out.body.open_spill_context = &disk;
         for (size_t i = 0; i < pieces.size(); ++i)
             EXPECT_TRUE(append_body(out, pieces[i].data(), p)) << c.what << ", piece " << i;
-        EXPECT_EQ(out.lost, 0) << c.what;
+        EXPECT_EQ(out.body.lost, 0) << c.what;
         EXPECT_TRUE(append_head(out, "listing\n", 8)) << c.what;
         int lost = -1;
         std::string bytes;
@@ -422,8 +422,8 @@ TEST(FileOutput, WithoutATemporaryFileTheLinesPastTheBudgetStayInMemory)
         expect_empty(out, c.what);
         // The next file gets a new chance at a temporary file, and a block
         // within the budget again.
-        EXPECT_LE(out.block_capacity, output_budget) << c.what;
-        out.open_spill = open_temporary_file;
+        EXPECT_LE(out.body.block_capacity, output_budget) << c.what;
+        out.body.open_spill = open_temporary_file;
         std::string next = random_bytes(output_budget + 1, seed++);
         append_all(out, cut(next, {next.size()}));
         EXPECT_TRUE(write_to_file(out).bytes == next) << c.what;
@@ -456,8 +456,8 @@ TEST(FileOutput, AllocationFailureCostsOnlyWhatCannotBeStoredElsewhere)
         file_output out;
         test_disk disk;
         if (!c.temporary_file) {
-            out.open_spill = no_temporary_file;
-            out.open_spill_context = &disk;
+            out.body.open_spill = no_temporary_file;
+            out.body.open_spill_context = &disk;
         }
         std::string expected = "listing\n";
         {
@@ -468,7 +468,7 @@ TEST(FileOutput, AllocationFailureCostsOnlyWhatCannotBeStoredElsewhere)
                 if (c.kept[size_t(i)]) expected += words[i];
             }
             EXPECT_LE(fail.count(), most_refusals) << c.what;
-            EXPECT_EQ(out.lost, c.kept[0] ? 0 : ENOMEM) << c.what;
+            EXPECT_EQ(out.body.lost, c.kept[0] ? 0 : ENOMEM) << c.what;
             // The head of a listing line needs no allocation.
             EXPECT_TRUE(append_head(out, "listing\n", 8)) << c.what;
         }

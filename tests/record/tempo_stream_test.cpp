@@ -47,10 +47,10 @@ std::vector<tempo_change> many_tempos(size_t count, int32_t tracks, unsigned see
 // temporary file.
 void fill_store(file_output &store, const std::vector<tempo_change> &tempos)
 {
-    store.budget = 40;   // two entries and a part of one: entries stay whole
+    store.body.budget = 40;   // two entries and a part of one: entries stay whole
     for (const tempo_change &c : tempos) ASSERT_TRUE(store_tempo(store, c));
     if (tempos.size() > 2) {
-        ASSERT_NE(store.spill, nullptr);
+        ASSERT_NE(store.body.spill, nullptr);
     }
 }
 
@@ -114,8 +114,8 @@ TEST(TempoStream, AStoreThatCannotBeReadBack)
     const std::vector<tempo_change> tempos = many_tempos(4000, 1, 7);
     file_output store;
     fill_store(store, tempos);
-    ASSERT_EQ(std::fflush(store.spill), 0);
-    ASSERT_EQ(ftruncate(fileno(store.spill), 160), 0);
+    ASSERT_EQ(std::fflush(store.body.spill), 0);
+    ASSERT_EQ(ftruncate(fileno(store.body.spill), 160), 0);
     tempo_map map;
     ASSERT_TRUE(begin_tempo_map(map, 0, 96));
     tempo_stream s;
