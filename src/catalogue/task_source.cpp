@@ -41,17 +41,27 @@ void say_about_directory(file_task &task, const std::string &dir, int error)
 // The file is opened, and its size taken, where it is scanned: opening it
 // there keeps the main thread, which makes every task in turn, free for
 // the next one.
+//
+// The item's strings are taken, not copied: the next item is made anew.
+// A path of the list is the item's path as it stands, directory and name
+// joined: its search has nothing more to say once its file is found, so
+// the path moves into the task too. A path may be as long as the list
+// makes it, and so is held as few times as can be.
 void make_file(task_source &source, file_task &task)
 {
-    const search_item &item = source.item;
+    search_item &item = source.item;
+    bool whole_path = source.settings->options.files0 && item.literal;
     task.kind = task_kind::file;
-    task.dir.assign(item.dir);
     task.name.assign(item.name);
-    task.path.assign(item.dir);
-    task.path.append(item.name);
+    if (!whole_path) {
+        task.path.assign(item.dir);
+        task.path.append(item.name);
+    }
     task.size = 0;
     task.literal = item.literal;
     task.held_dir = hold_item_dir(source.search, item);
+    task.dir.swap(item.dir);
+    if (whole_path) task.path.swap(source.path);
 }
 
 // The line after an argument that listed nothing; false when it listed

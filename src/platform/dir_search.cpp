@@ -116,6 +116,21 @@ void read_top(dir_search &s)
     }
 }
 
+// The argument's directory part becomes the search's. The directory kept
+// from the last argument stays kept when it is the same one; another lets
+// it go.
+void take_top_dir(dir_search &s, std::string &dir)
+{
+    if (s.kept_top && s.kept_length == dir.size() && s.dir.compare(0, s.kept_length, dir) == 0) {
+        s.dir.resize(s.kept_length);
+        return;
+    }
+    release_dir(s.kept_top);
+    s.kept_top = nullptr;
+    s.kept_length = 0;
+    s.dir.swap(dir);
+}
+
 enum class descent { entered, failed, over };
 
 // Goes down into the next subdirectory still to walk, leaving the levels
@@ -183,12 +198,13 @@ void start_search(dir_search &s, const char *arg, const search_settings &setting
         if (settings.recursive && !settings.literal && !has_wildcard(arg) &&
             directory_pattern(arg, walked))
             arg = walked.c_str();
-        std::string drive;
-        split_argument(arg, drive, s.dir);
-        s.name_part.assign(arg + drive.size() + s.dir.size());
+        std::string drive, dir;
+        split_argument(arg, drive, dir);
+        s.name_part.assign(arg + drive.size() + dir.size());
         // Subdirectories are joined with the separator the argument used.
-        s.separator = s.dir.empty() ? native_separator() : s.dir.back();
-        s.dir.insert(0, drive);
+        s.separator = dir.empty() ? native_separator() : dir.back();
+        dir.insert(0, drive);
+        take_top_dir(s, dir);
         s.name_is_pattern = name_needs_listing(s);
         if (s.name_is_pattern) set_pattern(s.pattern, s.name_part.c_str(), settings.ignore_case);
         read_top(s);

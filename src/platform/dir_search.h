@@ -95,9 +95,11 @@ struct dir_search {
     bool literal = false;               // the files are the argument's literal name
     // POSIX: the argument's directory, held open after its search for the
     // next argument of the same directory part (a list of paths, or the
-    // names a shell expanded), so that each needs no open of its own.
+    // names a shell expanded), so that each needs no open of its own. Its
+    // directory part is the first kept_length bytes of dir, which a walk
+    // only ever joins names onto: the part is not held twice.
     dir_hold *kept_top = nullptr;
-    std::string kept_dir;
+    size_t kept_length = 0;
     search_outcome outcome = search_outcome::no_match;
     int error = 0;
     std::string path;                   // where the system joins paths to hand them over

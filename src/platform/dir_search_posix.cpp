@@ -244,7 +244,7 @@ int open_above(int from, size_t ups)
 
 bool keep_top(dir_search &s, search_level &top, int &error)
 {
-    if (!s.kept_top || s.kept_dir != s.dir) {
+    if (!s.kept_top) {
         int fd = open_directory(s.dir);
         if (fd < 0) {
             error = errno;
@@ -255,15 +255,8 @@ bool keep_top(dir_search &s, search_level &top, int &error)
             top.handle = fd;   // not kept: the level closes it
             return true;
         }
-        release_dir(s.kept_top);
-        s.kept_top = nullptr;
-        try {
-            s.kept_dir = s.dir;
-        } catch (const std::bad_alloc &) {
-            release_dir(hold);
-            throw;
-        }
         s.kept_top = hold;
+        s.kept_length = s.dir.size();
     }
     s.kept_top->uses.fetch_add(1, std::memory_order_relaxed);
     top.handle = s.kept_top->fd;
