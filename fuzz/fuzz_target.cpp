@@ -340,11 +340,11 @@ void check_temporary_faults(const uint8_t *data, size_t size, const std::string 
     uint64_t h = 1469598103934665603u;
     for (size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 1099511628211u;
     static const char *const kinds[] = {"temp_open", "temp_write", "temp_read"};
-    char spec[48];
-    std::snprintf(spec, sizeof spec, "%s:%u%s", kinds[h % 3], unsigned(1 + (h >> 8) % 6),
+    char plan[48];
+    std::snprintf(plan, sizeof plan, "%s:%u%s", kinds[h % 3], unsigned(1 + (h >> 8) % 6),
                   (h >> 16) & 1 ? "+" : "");
     apply_budgets(state->task, waiting_budgets(64));
-    set_fault_plan(spec);
+    set_fault_plan(plan);
     scan_record l = scan_held(state->listing, size, false);
     if (!l.told && l.output != listing) fail("a listing changed by a temporary file, untold");
     if (l.told && (l.output == listing || l.output.size() < l.head_size ||

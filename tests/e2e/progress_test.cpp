@@ -14,7 +14,6 @@
 #include <regex>
 #include <stdexcept>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -44,14 +43,7 @@ void open_stream(stream_kind kind, int &child_fd, int &parent_fd)
         child_fd = fds[1];
         return;
     }
-    parent_fd = posix_openpt(O_RDWR | O_NOCTTY);
-    if (parent_fd < 0 || grantpt(parent_fd) || unlockpt(parent_fd))
-        throw std::runtime_error("pty");
-    child_fd = open(ptsname(parent_fd), O_RDWR | O_NOCTTY);
-    struct termios t;
-    tcgetattr(child_fd, &t);
-    cfmakeraw(&t);
-    tcsetattr(child_fd, TCSANOW, &t);
+    open_raw_terminal(child_fd, parent_fd);
 }
 
 // Reads what is there on the streams still open, for up to wait_ms.

@@ -18,6 +18,18 @@ const char listing_header[] =
     "Filename                     Size F #T  Time Midi Name\n"
     "----------------------------------------------------------------------------\n";
 
+void open_raw_terminal(int &child_fd, int &parent_fd)
+{
+    parent_fd = posix_openpt(O_RDWR | O_NOCTTY);
+    if (parent_fd < 0 || grantpt(parent_fd) || unlockpt(parent_fd))
+        throw std::runtime_error("pty");
+    child_fd = open(ptsname(parent_fd), O_RDWR | O_NOCTTY);
+    struct termios t;
+    tcgetattr(child_fd, &t);
+    cfmakeraw(&t);
+    tcsetattr(child_fd, TCSANOW, &t);
+}
+
 namespace {
 
 // Opens the descriptor that the child's standard output will be, and the
@@ -42,17 +54,9 @@ void open_stdout(stdout_kind kind, int &child_fd, int &parent_fd)
         break;
     case stdout_kind::closed:
         break;
-    case stdout_kind::terminal: {
-        parent_fd = posix_openpt(O_RDWR | O_NOCTTY);
-        if (parent_fd < 0 || grantpt(parent_fd) || unlockpt(parent_fd))
-            throw std::runtime_error("pty");
-        child_fd = open(ptsname(parent_fd), O_RDWR | O_NOCTTY);
-        struct termios t;
-        tcgetattr(child_fd, &t);
-        cfmakeraw(&t);
-        tcsetattr(child_fd, TCSANOW, &t);
+    case stdout_kind::terminal:
+        open_raw_terminal(child_fd, parent_fd);
         break;
-    }
     }
 }
 

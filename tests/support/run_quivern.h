@@ -59,6 +59,10 @@ struct started_run {
 started_run start_program(const std::string &binary, const std::vector<std::string> &args,
                           const run_options &opts = run_options());
 
+// A pseudo-terminal in raw mode (no "\n" turned into "\r\n"): the side a
+// child writes to, and the master side the test reads.
+void open_raw_terminal(int &child_fd, int &parent_fd);
+
 // Waits until the program has filled its standard output pipe, and so is
 // held in a write; false after ten seconds.
 bool wait_for_full_pipe(const started_run &run);
