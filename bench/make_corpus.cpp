@@ -3,6 +3,8 @@
 // DIR/small     SMALL_COUNT (20000) songs of 2 to 20 KB
 // DIR/small100  the first 100 of them again, for the memory comparison
 // DIR/large     LARGE_COUNT (40) event-dense songs of 1 to 8 MB
+// DIR/dense32   one event-dense song of 32 MiB, the usual event mix in a
+//               single large file
 // DIR/patho     a 32 MB file of bytes that are no status, a 32 MB file whose
 //               system exclusive event runs past its end, a 16 MB meta event
 // DIR/patho4    the same three at a quarter of the size, to show the time
@@ -126,6 +128,13 @@ void make_large(FILE *sizes, const std::string &root, unsigned long count)
     report(sizes, f);
 }
 
+void make_dense32(FILE *sizes, const std::string &root)
+{
+    folder f = open_folder(root, "dense32");
+    put(f, "dense32.mid", corpus::dense_song(0, 32u << 20));
+    report(sizes, f);
+}
+
 void make_pathological(FILE *sizes, const std::string &root, const char *label,
                        size_t size)
 {
@@ -202,6 +211,7 @@ int main(int argc, char **argv)
     const size_t mb = 1024 * 1024;
     make_small(sizes, root, small_count);
     make_large(sizes, root, large_count);
+    make_dense32(sizes, root);
     make_pathological(sizes, root, "patho", 32 * mb);
     make_pathological(sizes, root, "patho4", 8 * mb);
     make_texts(sizes, root, 25 * 1000 * 1000);

@@ -88,7 +88,8 @@ corpus_ready() {
         [ "$(awk '$1 == "small" { print $2 }' "$corpus/sizes.txt")" = "$small_count" ] &&
         { [ "$tree_count" = 0 ] ||
           [ "$(awk '$1 == "flat" { print $2 }' "$corpus/sizes.txt")" = "$tree_count" ]; } &&
-        grep -q '^texts ' "$corpus/sizes.txt" && grep -q '^tempos ' "$corpus/sizes.txt"
+        grep -q '^texts ' "$corpus/sizes.txt" && grep -q '^tempos ' "$corpus/sizes.txt" &&
+        grep -q '^dense32 ' "$corpus/sizes.txt"
 }
 if ! corpus_ready; then
     echo "making the corpora in $corpus"
@@ -98,7 +99,7 @@ cd "$corpus"
 bytes_of() { awk -v f="$1" '$1 == f { print $3 }' sizes.txt; }
 files_of() { awk -v f="$1" '$1 == f { print $2 }' sizes.txt; }
 warm_cache() {
-    cat small/* small100/* large/* patho/* patho4/* texts/* >/dev/null
+    cat small/* small100/* large/* dense32/* patho/* patho4/* texts/* >/dev/null
     # The tree's files are links to the flat ones: one read warms both.
     [ "$tree_count" = 0 ] || { find flat -type f -exec cat {} + >/dev/null; find tree >/dev/null; }
 }
@@ -124,6 +125,9 @@ add quivern_a   "$quivern -h 'small/*.mid'"
 add h_b         "$quivern -h 'large/*.mid'"
 [ -z "$baseline" ] || add base_dit_b "$baseline '-*dit' 'large/*.mid'"
 add dit_b       "$quivern '-*dit' 'large/*.mid'"
+# The same event mix in one file of 32 MiB.
+[ -z "$baseline" ] || add base_dit_m "$baseline '-*dit' dense32/dense32.mid"
+add dit_m       "$quivern '-*dit' dense32/dense32.mid"
 [ -z "$baseline" ] || add base_json_b "$baseline --json 'large/*.mid'"
 add json_b      "$quivern --json 'large/*.mid'"
 add csv_b       "$quivern --csv 'large/*.mid'"
@@ -306,6 +310,10 @@ rate_row() {
 }
 rate_row "(b) \`quivern -h\`, $large_files files, $(mb "$b_bytes") MB" base_h_b "$h_b" 500
 rate_row "(b) \`quivern -*dit\`" base_dit_b "$dit_b" 500
+b_all=$b_bytes
+b_bytes=$(bytes_of dense32)
+rate_row "(b) \`quivern -*dit\`, one file of $(mb "$b_bytes") MB" base_dit_m "$(median dit_m)" 500
+b_bytes=$b_all
 json_before=
 [ -z "$baseline" ] || json_before=$(secs "$(median base_json_b)")
 row "(b) \`quivern --json\`" "$json_before" "$(secs "$json_b")" \

@@ -140,7 +140,7 @@ void finish_task(pool_state &state, uint64_t index)
     if (!state.main_waiting.load(std::memory_order_seq_cst)) return;
     // Taking the lock first makes sure the main thread is inside its wait,
     // or has not yet looked at the mark, before it is signalled.
-    { std::lock_guard<std::mutex> hold(state.lock); }
+    { std::lock_guard<std::mutex> hold(state.main_lock); }
     state.task_done.notify_one();
 }
 
@@ -175,7 +175,7 @@ bool task_has_run(pool_state &state, uint64_t index)
 void wait_for_task(pool_state &state, uint64_t index)
 {
     std::atomic<bool> &done = state.done[index % state.slots];
-    std::unique_lock<std::mutex> hold(state.lock);
+    std::unique_lock<std::mutex> hold(state.main_lock);
     state.main_waiting.store(true, std::memory_order_seq_cst);
     state.task_done.wait(hold, [&done] { return done.load(std::memory_order_seq_cst); });
     state.main_waiting.store(false, std::memory_order_relaxed);

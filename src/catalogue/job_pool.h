@@ -66,8 +66,11 @@ struct pool_settings {
 // that are awake will take. Task i lives in slot i % slots; its mark says
 // it has run.
 struct pool_state {
-    std::mutex lock;
+    // Two locks, so that a worker that tells the waiting main thread its
+    // task has run never contends with the workers going to sleep.
+    std::mutex lock;                     // the sleepers' count and wake-ups
     std::condition_variable wake_up;     // sleeping workers wait here
+    std::mutex main_lock;                // the main thread's wait
     std::condition_variable task_done;   // the main thread waits here
     std::atomic<bool> *done = nullptr;   // per slot: its task has run
     size_t slots = 0;
