@@ -30,6 +30,10 @@
 struct dir_hold {
     int fd;
     std::atomic<long> uses;
+    // The directory's identity, taken once: the top directory kept from
+    // one argument to the next is then not looked at again for each.
+    bool identified = false;
+    uint64_t device = 0, inode = 0;
 };
 
 namespace {
@@ -271,7 +275,22 @@ bool keep_top(dir_search &s, search_level &top, int &error)
 bool open_top_level(dir_search &s, search_level &top, int &error)
 {
     if (!keep_top(s, top, error)) return false;
-    if (take_identity(top, static_cast<int>(top.handle), error)) return true;
+    dir_hold *hold = top.hold;
+    if (hold && hold->identified) {
+        top.device = hold->device;
+        top.inode = hold->inode;
+        return true;
+    }
+    if (take_identity(top, static_cast<int>(top.handle), error)) {
+        if (hold) {
+            // Only the search's thread reads these; the workers that hold
+            // the directory use its descriptor alone.
+            hold->identified = true;
+            hold->device = top.device;
+            hold->inode = top.inode;
+        }
+        return true;
+    }
     close_level(top);
     return false;
 }
