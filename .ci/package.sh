@@ -59,7 +59,11 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Section)" = sound ] || fail "Section: $(field Section)"
 [ "$(field Priority)" = optional ] || fail "Priority: $(field Priority)"
 field Depends | grep -q '\blibc6 (>= ' || fail "Depends lacks libc6: $(field Depends)"
-field Depends | grep -q '\blibssl3' || fail "Depends lacks libssl3: $(field Depends)"
+# The MD5 is linked in from libcrypto's static library: the package needs
+# no libssl3, and the program no libcrypto.so.
+! field Depends | grep -q '\blibssl3' || fail "Depends has libssl3: $(field Depends)"
+! objdump -p build-pkg/quivern | grep -q 'NEEDED *libcrypto' ||
+  fail "the program needs libcrypto.so: it should have MD5 linked in"
 
 # The files, with their modes and owners, and nothing else.
 expected="$(cat <<'LIST'
