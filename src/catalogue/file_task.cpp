@@ -132,7 +132,7 @@ void say_outcome(file_task &task, search_outcome outcome, int error)
 size_t descriptors_per_task(bool json)
 {
     // A folder and a file, and the temporary files: of the listing's
-    // output, or of the record's and of its two stores of events.
+    // output, or of the record's and of its three stores of events.
     return 2 + (json ? 4 : 1);
 }
 
@@ -147,9 +147,8 @@ void apply_budgets(file_task &task, const run_budgets &budgets)
 {
     task.output.body.through = budgets.through;
     task.output.body.budget = budgets.output;
-    task.work.record.texts.body.budget = budgets.texts;
-    task.work.record.programs.body.budget = budgets.programs;
-    task.work.record.tempos.body.budget = budgets.tempos;
+    size_stores(task.work.record, budgets.texts, budgets.programs, budgets.tempos);
+    size_stores(task.work.csv.values, budgets.texts, budgets.programs, budgets.tempos);
 }
 
 namespace {
@@ -162,20 +161,15 @@ FILE *open_run_temp_file(void *folder)
     return file;
 }
 
-void use_folder(file_output &out, const std::string &folder)
-{
-    out.body.open_spill = open_run_temp_file;
-    out.body.open_spill_context = const_cast<char *>(folder.c_str());
-}
-
 } // namespace
 
 void set_task_temp_folder(file_task &task, const run_settings &settings)
 {
-    use_folder(task.output, settings.temp_folder);
-    use_folder(task.work.record.texts, settings.temp_folder);
-    use_folder(task.work.record.programs, settings.temp_folder);
-    use_folder(task.work.record.tempos, settings.temp_folder);
+    void *folder = const_cast<char *>(settings.temp_folder.c_str());
+    task.output.body.open_spill = open_run_temp_file;
+    task.output.body.open_spill_context = folder;
+    set_stores_opener(task.work.record, open_run_temp_file, folder);
+    set_stores_opener(task.work.csv.values, open_run_temp_file, folder);
 }
 
 void run_task(const run_settings &settings, file_task &task)

@@ -108,11 +108,13 @@ void set_message(file_task &task, const char *reason, int error, int status);
 // reason, a directory, or no regular file.
 void say_outcome(file_task &task, search_outcome outcome, int error);
 
-// Gives the task's output, and the record's stores of events, the budgets
-// of the run (plan_budgets), and says where the output may go as it is made.
+// Gives the task's output, and the stores of events of its record (and of
+// its table row), the budgets of the run (plan_budgets), and says where the
+// output may go as it is made.
 void apply_budgets(file_task &task, const run_budgets &budgets);
 
-// Makes the task's outputs take their temporary files in the run's folder.
+// Makes the task's output and stores of events take their temporary
+// files in the run's folder.
 void set_task_temp_folder(file_task &task, const run_settings &settings);
 
 // The jobs a run keeps, at most `jobs`, so that the tasks it keeps at once

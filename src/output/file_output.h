@@ -86,9 +86,5 @@ inline uint64_t output_size(const file_output &out) { return out.head_size + spo
 // spool_reader).
 typedef spool_reader body_reader;
 inline void start_reading(body_reader &r, const file_output &out) { start_reading(r, out.body); }
-inline void start_reading_at(body_reader &r, const file_output &out, uint64_t offset)
-{
-    start_reading_at(r, out.body, offset);
-}
 
 #endif

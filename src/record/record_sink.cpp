@@ -1,6 +1,7 @@
 #include "record/record_sink.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <exception>
 
@@ -22,41 +23,24 @@ void store_head(char *entry, uint64_t tick, int32_t track, uint8_t first, uint8_
 
 record_sink::record_sink() { set_pending_budget(*this, output_budget); }
 
-void start_pending(pending_reader &r, const file_output &store)
+int stores_lost(const record_sink &sink)
 {
-    start_reading(r.body, store);
-    r.next = nullptr;
-    r.left = 0;
-}
-
-const unsigned char *take_joined(pending_reader &r, size_t n)
-{
-    size_t have = 0;
-    while (have < n) {
-        if (r.left == 0) {
-            const char *data;
-            if (!next_chunk(r.body, &data, &r.left)) return nullptr;
-            r.next = reinterpret_cast<const unsigned char *>(data);
-        }
-        size_t part = std::min(n - have, r.left);
-        std::memcpy(r.joined + have, r.next, part);
-        have += part;
-        r.next += part;
-        r.left -= part;
-    }
-    return r.joined;
+    if (int lost = store_lost(sink.texts)) return lost;
+    if (int lost = store_lost(sink.programs)) return lost;
+    if (int lost = store_lost(sink.tempos)) return lost;
+    return ENOMEM;
 }
 
 void reset_record_sink(record_sink &sink)
 {
     sink.header_accepted = false;
     sink.header = smf::header_event{0, 0, 0};
-    clear_output(sink.texts);
+    clear_store(sink.texts);
     sink.text_count = 0;
     sink.lyric_count = 0;
-    clear_output(sink.programs);
+    clear_store(sink.programs);
     sink.program_count = 0;
-    clear_output(sink.tempos);
+    clear_store(sink.tempos);
     sink.tempos_in_order = true;
     sink.last_tempo_key = 0;
     sink.last_tempo_tick = 0;
@@ -99,14 +83,11 @@ void record_sink::on_text(const smf::text_event &e)
     }
     if (incomplete) return;
     // Most entries are made where they are kept, in the store's block.
-    const size_t size = pending_head_size + len;
-    char made[pending_head_size + smf::meta_data_max];
-    char *in_block = body_room(texts, size);
-    char *entry = in_block ? in_block : made;
-    store_head(entry, e.tick, e.track, e.type, uint8_t(len));
-    if (len > 0) std::memcpy(entry + pending_head_size, e.data, len);
-    if (in_block) commit_body(texts, size);
-    else if (!append_body(texts, made, size)) {
+    const bool kept = store_made_entry(texts, pending_head_size + len, [&](char *entry) {
+        store_head(entry, e.tick, e.track, e.type, uint8_t(len));
+        if (len > 0) std::memcpy(entry + pending_head_size, e.data, len);
+    });
+    if (!kept) {
         incomplete = true;
         return;
     }
@@ -124,7 +105,7 @@ void record_sink::on_program(const smf::program_event &e)
     if (incomplete) return;
     char entry[pending_head_size];
     store_head(entry, e.tick, e.track, e.channel, e.program);
-    if (append_body(programs, entry, pending_head_size)) ++program_count;
+    if (store_entry(programs, entry, pending_head_size)) ++program_count;
     else incomplete = true;
 }
 

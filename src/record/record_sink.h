@@ -7,6 +7,7 @@
 #include "gm/drum_kits.h"
 #include "output/file_output.h"
 #include "output/found_file.h"
+#include "record/event_store.h"
 #include "record/json_byte.h"
 #include "record/file_encoding.h"
 #include "record/signatures.h"
@@ -17,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -33,7 +35,7 @@ inline size_t pending_budget(size_t output_share)
     return output_share / 4 > 0 ? output_share / 4 : 1;
 }
 
-// An entry of a store is a head of pending_head_size bytes, its tick (8
+// An entry of a store (event_store.h) is a head of pending_head_size bytes, its tick (8
 // bytes) and track (4), then two bytes: of a text event its type and
 // length, followed by its bytes; of a program change its channel and
 // program. Numbers are stored as this machine holds them. The entries as
@@ -54,6 +56,8 @@ struct pending_program {
 };
 
 const size_t pending_head_size = 14;
+static_assert(pending_head_size + smf::meta_data_max <= most_entry_size,
+              "a text event's entry fits a store's reader");
 
 struct tempo_summary {
     uint64_t count;              // 0: no Set Tempo event, the rest unset
@@ -94,16 +98,16 @@ struct record_sink {
 
     // Everything the record lists. The stores keep their blocks from file
     // to file; the lists grow with the file.
-    file_output texts;
+    event_store texts;
     uint64_t text_count = 0;
     uint64_t lyric_count = 0;                 // texts of type 5
-    file_output programs;
+    event_store programs;
     uint64_t program_count = 0;
     // The Set Tempo events, in a store like the others: a file may hold
     // millions. Whether they came in the map's order (by track in a format
     // 2 file, then by tick; by tick alone otherwise), in which a map too
     // large to hold is read from the store as it is used.
-    file_output tempos;
+    event_store tempos;
     bool tempos_in_order = true;
     int32_t last_tempo_key = 0;
     uint64_t last_tempo_tick = 0;
@@ -162,42 +166,38 @@ struct record_sink {
     bool finish(const smf::scan_result &scan, const found_file &file, file_output &out);
 };
 
+// Gives each store the most bytes it keeps in memory.
+inline void size_stores(record_sink &sink, size_t texts, size_t programs, size_t tempos)
+{
+    set_store_budget(sink.texts, texts);
+    set_store_budget(sink.programs, programs);
+    set_store_budget(sink.tempos, tempos);
+}
+
 // Sizes the stores for a file whose output may keep output_share bytes.
 inline void set_pending_budget(record_sink &sink, size_t output_share)
 {
-    sink.texts.body.budget = sink.programs.body.budget = sink.tempos.body.budget =
-        pending_budget(output_share);
+    const size_t quarter = pending_budget(output_share);
+    size_stores(sink, quarter, quarter, quarter);
 }
 
-// Reads a store back, entry by entry, in the order of the file.
-struct pending_reader {
-    body_reader body;
-    const unsigned char *next = nullptr;     // the rest of the current chunk
-    size_t left = 0;
-    // An entry split between two chunks is put together here.
-    unsigned char joined[pending_head_size + smf::meta_data_max];
-};
-
-void start_pending(pending_reader &r, const file_output &store);
-
-// n contiguous bytes of the store, joined when they span two chunks;
-// nullptr when it ends first. n is at most sizeof r.joined. Most are read
-// in place, in the chunk.
-const unsigned char *take_joined(pending_reader &r, size_t n);
-
-inline const unsigned char *take_pending(pending_reader &r, size_t n)
+// Makes the stores open their temporary files with `open` (see
+// spool::open_spill).
+inline void set_stores_opener(record_sink &sink, FILE *(*open)(void *context), void *context)
 {
-    if (r.left < n) return take_joined(r, n);
-    const unsigned char *p = r.next;
-    r.next += n;
-    r.left -= n;
-    return p;
+    set_store_opener(sink.texts, open, context);
+    set_store_opener(sink.programs, open, context);
+    set_store_opener(sink.tempos, open, context);
 }
 
-inline bool take_head(pending_reader &r, uint64_t &tick, int32_t &track, uint8_t &first,
+// Why the stores could not keep every event: the errno of the first that
+// dropped one, else ENOMEM (a list of the sink ran out of memory).
+int stores_lost(const record_sink &sink);
+
+inline bool take_head(entry_reader &r, uint64_t &tick, int32_t &track, uint8_t &first,
                       uint8_t &second)
 {
-    const unsigned char *head = take_pending(r, pending_head_size);
+    const unsigned char *head = take_entry(r, pending_head_size);
     if (!head) return false;
     std::memcpy(&tick, head, 8);
     std::memcpy(&track, head + 8, 4);
@@ -206,16 +206,17 @@ inline bool take_head(pending_reader &r, uint64_t &tick, int32_t &track, uint8_t
     return true;
 }
 
-// The next entry; false when the store ends before it (a part of its
-// temporary file could not be read back).
-inline bool next_text(pending_reader &r, pending_text &text)
+// The next entry of a store read from its start (start_entries); false
+// when the store ends before it (a part of its temporary file could not
+// be read back).
+inline bool next_text(entry_reader &r, pending_text &text)
 {
     if (!take_head(r, text.tick, text.track, text.type, text.len)) return false;
-    text.data = text.len > 0 ? take_pending(r, text.len) : r.joined;
+    text.data = text.len > 0 ? take_entry(r, text.len) : r.joined;
     return text.data != nullptr;
 }
 
-inline bool next_program(pending_reader &r, pending_program &program)
+inline bool next_program(entry_reader &r, pending_program &program)
 {
     return take_head(r, program.tick, program.track, program.channel, program.program);
 }

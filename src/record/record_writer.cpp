@@ -71,17 +71,17 @@ bool prepare_map(record_scratch &out, const record_sink &sink)
         return true;
     }
     if (!begin_tempo_map(map, sink.header.format, sink.header.division)) return true;
-    if (sink.tempos.body.spill && sink.tempos_in_order) {
+    if (store_spilled(sink.tempos) && sink.tempos_in_order) {
         start_tempo_stream(out.stream, map, sink.tempos, sink.tempo.count);
         out.streaming = true;
         return true;
     }
     map.points.reserve(sink.tempo.count);
-    tempo_entries entries;
-    start_entries(entries, sink.tempos, 0);
+    entry_reader entries;
+    start_tempos(entries, sink.tempos, 0);
     tempo_change c;
     for (uint64_t i = 0; i < sink.tempo.count; ++i) {
-        if (!next_entry(entries, c)) return false;
+        if (!next_tempo(entries, c)) return false;
         add_tempo_point(map, c);
     }
     finish_tempo_map(map);
@@ -381,14 +381,14 @@ json_byte *put_place(json_byte *at, record_scratch &out, tempo_cursor &cursor, i
 // their store; false when fewer come back than were stored.
 template <class Event, size_t N, class Next, class Numbers, class Last>
 bool write_events(json_writer &w, json_line_stream &stream, const char (&name)[N],
-                  const file_output &store, uint64_t count, record_scratch &out,
+                  const event_store &store, uint64_t count, record_scratch &out,
                   file_encoding encoding, Next next, Numbers put_numbers, Last put_last)
 {
     key(w, name);
     w.RawValue("[", 1, rapidjson::kArrayType);
     event_text t(stream, encoding);
-    pending_reader reader;
-    start_pending(reader, store);
+    entry_reader reader;
+    start_entries(reader, store);
     tempo_cursor cursor;
     Event e;
     for (uint64_t i = 0; i < count; ++i) {
@@ -496,8 +496,8 @@ bool write_record(const record_summary &summary, const record_sink &sink, record
                   file_output &to, int *reason)
 {
     int unreadable = 0;
-    if (!body_readable(sink.texts, unreadable) || !body_readable(sink.programs, unreadable) ||
-        !body_readable(sink.tempos, unreadable))
+    if (!store_readable(sink.texts, unreadable) || !store_readable(sink.programs, unreadable) ||
+        !store_readable(sink.tempos, unreadable))
         return fail_with(reason, unreadable);
     try {
         if (!prepare_map(out, sink)) return fail_with(reason, EIO);
@@ -531,10 +531,7 @@ bool playing_time(const record_sink &sink, record_scratch &out, bool &has, uint6
 bool record_sink::finish(const smf::scan_result &scan, const found_file &file, file_output &out)
 {
     if (incomplete) {
-        lost = texts.body.lost     ? texts.body.lost
-               : programs.body.lost ? programs.body.lost
-               : tempos.body.lost   ? tempos.body.lost
-                               : ENOMEM;
+        lost = stores_lost(*this);
         return false;
     }
     char time_text[play_time_max + 1];

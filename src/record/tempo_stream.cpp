@@ -6,34 +6,27 @@
 #include <cerrno>
 #include <cstring>
 
-bool store_tempo(file_output &store, const tempo_change &c)
+bool store_tempo(event_store &store, const tempo_change &c)
 {
     char entry[tempo_entry_size];
     std::memcpy(entry, &c.tick, 8);
     std::memcpy(entry + 8, &c.track, 4);
     std::memcpy(entry + 12, &c.usec_per_quarter, 4);
-    return append_body(store, entry, tempo_entry_size);
+    return store_entry(store, entry, tempo_entry_size);
 }
 
-void start_entries(tempo_entries &r, const file_output &store, uint64_t first)
+void start_tempos(entry_reader &r, const event_store &store, uint64_t first)
 {
-    start_reading_at(r.body, store, first * tempo_entry_size);
-    r.next = nullptr;
-    r.left = 0;
+    start_entries_at(r, store, first, tempo_entry_size);
 }
 
-bool next_entry(tempo_entries &r, tempo_change &c)
+bool next_tempo(entry_reader &r, tempo_change &c)
 {
-    if (r.left < tempo_entry_size) {
-        size_t len;
-        if (!next_chunk(r.body, &r.next, &len) || len < tempo_entry_size) return false;
-        r.left = len;
-    }
-    std::memcpy(&c.tick, r.next, 8);
-    std::memcpy(&c.track, r.next + 8, 4);
-    std::memcpy(&c.usec_per_quarter, r.next + 12, 4);
-    r.next += tempo_entry_size;
-    r.left -= tempo_entry_size;
+    const unsigned char *entry = take_entry(r, tempo_entry_size);
+    if (!entry) return false;
+    std::memcpy(&c.tick, entry, 8);
+    std::memcpy(&c.track, entry + 8, 4);
+    std::memcpy(&c.usec_per_quarter, entry + 12, 4);
     return true;
 }
 
@@ -57,8 +50,9 @@ bool peek_point(tempo_stream &s)
 {
     if (s.peeked) return true;
     if (s.taken >= s.count) return false;
-    if (!next_entry(s.entries, s.peek)) {
-        s.error = s.entries.body.error ? s.entries.body.error : EIO;
+    if (!next_tempo(s.entries, s.peek)) {
+        const int error = read_error(s.entries);
+        s.error = error ? error : EIO;
         s.count = s.taken;
         return false;
     }
@@ -102,12 +96,12 @@ void go_back(tempo_stream &s, int32_t key, uint64_t tick)
     s.elapsed = c.elapsed;
     s.rate = c.rate;
     s.peeked = false;
-    start_entries(s.entries, *s.store, c.next_entry);
+    start_tempos(s.entries, *s.store, c.next_entry);
 }
 
 } // namespace
 
-void start_tempo_stream(tempo_stream &s, const tempo_map &map, const file_output &store,
+void start_tempo_stream(tempo_stream &s, const tempo_map &map, const event_store &store,
                         uint64_t count)
 {
     s.store = &store;
@@ -123,7 +117,7 @@ void start_tempo_stream(tempo_stream &s, const tempo_map &map, const file_output
     s.checkpoints.clear();
     s.checkpoints.reserve(std::min<uint64_t>(most_checkpoints, count + 1));
     s.checkpoints.push_back({0, -1, 0, 0, map.initial_rate});
-    start_entries(s.entries, store, 0);
+    start_tempos(s.entries, store, 0);
 }
 
 uint64_t stream_time_at(const tempo_map &map, tempo_stream &s, int32_t track, uint64_t tick)

@@ -10,33 +10,25 @@
 #ifndef QUIVERN_RECORD_TEMPO_STREAM_H
 #define QUIVERN_RECORD_TEMPO_STREAM_H
 
-#include "output/file_output.h"
+#include "record/event_store.h"
 #include "record/tempo_map.h"
 
 #include <cstdint>
 #include <vector>
 
 // An entry of the store: the tick (8 bytes), the track (4) and the
-// microseconds per quarter note (4), as this machine holds them. Entries
-// of 16 bytes never straddle two chunks of the store's read-back, whose
-// sizes are multiples of 16.
+// microseconds per quarter note (4), as this machine holds them.
 const size_t tempo_entry_size = 16;
 
 // Appends the event to the store; false when it could not be kept.
-bool store_tempo(file_output &store, const tempo_change &c);
+bool store_tempo(event_store &store, const tempo_change &c);
 
-// Reads the store's entries in order, from a given one on.
-struct tempo_entries {
-    body_reader body;
-    const char *next = nullptr;
-    size_t left = 0;
-};
-
-void start_entries(tempo_entries &r, const file_output &store, uint64_t first);
+// Reads the store's entries in order, from entry `first` on.
+void start_tempos(entry_reader &r, const event_store &store, uint64_t first);
 
 // The next entry; false at the end of the store, or when it cannot be read
-// back (r.body.error then says why).
-bool next_entry(tempo_entries &r, tempo_change &c);
+// back (read_error(r) then says why).
+bool next_tempo(entry_reader &r, tempo_change &c);
 
 // The state after the first next_entry points: the stretch they end in.
 struct tempo_checkpoint {
@@ -49,8 +41,8 @@ struct tempo_checkpoint {
 
 struct tempo_stream {
     uint64_t count = 0;              // points in the store
-    const file_output *store = nullptr;
-    tempo_entries entries;
+    const event_store *store = nullptr;
+    entry_reader entries;
     uint64_t taken = 0;              // points taken so far
     bool peeked = false;             // the next point is in peek
     tempo_change peek{};
@@ -71,7 +63,7 @@ const size_t most_checkpoints = 4096;
 
 // Starts reading the points of a map begun for them (begin_tempo_map)
 // from the store of its count events. Throws std::bad_alloc.
-void start_tempo_stream(tempo_stream &s, const tempo_map &map, const file_output &store,
+void start_tempo_stream(tempo_stream &s, const tempo_map &map, const event_store &store,
                         uint64_t count);
 
 // time_at by the points of the store.

@@ -71,8 +71,8 @@ TEST(TaskBudget, OutputPastItsShareGoesToTheTemporaryFile)
     const size_t b = task_budget(8);
     apply_budgets(task, plan_budgets(8, false, stdout));
     EXPECT_EQ(task.output.body.budget, b);
-    EXPECT_EQ(task.work.record.texts.body.budget, b / 4);
-    EXPECT_EQ(task.work.record.programs.body.budget, b / 4);
+    EXPECT_EQ(task.work.record.texts.entries.budget, b / 4);
+    EXPECT_EQ(task.work.record.programs.entries.budget, b / 4);
     const std::string line(100, 'x');
     size_t stored = 0;
     while (stored <= b) {
@@ -96,13 +96,13 @@ TEST(TaskBudget, ThroughTheTextStoreTakesTheBlocksShare)
     apply_budgets(task, plan_budgets(1, true, through.get()));
     EXPECT_EQ(task.output.body.through, through.get());
     EXPECT_EQ(task.output.body.budget, b / 4);
-    EXPECT_EQ(task.work.record.texts.body.budget, b);
-    EXPECT_EQ(task.work.record.programs.body.budget, b / 4);
+    EXPECT_EQ(task.work.record.texts.entries.budget, b);
+    EXPECT_EQ(task.work.record.programs.entries.budget, b / 4);
     // The same slot, made for a task that waits, has the shares back.
     apply_budgets(task, plan_budgets(1, false, through.get()));
     EXPECT_EQ(task.output.body.through, nullptr);
     EXPECT_EQ(task.output.body.budget, b);
-    EXPECT_EQ(task.work.record.texts.body.budget, b / 4);
+    EXPECT_EQ(task.work.record.texts.entries.budget, b / 4);
 }
 
 } // namespace

@@ -569,11 +569,11 @@ TEST(RecordWriter, ResetForTheNextFile)
     fresh_sink f;
     feed_rich_file(f.sink);
     for (int i = 0; i < 100; ++i) feed::text(f.sink, 1, 0, 1, "more text");
-    size_t text_room = f.sink.texts.body.block_capacity;
+    size_t text_room = f.sink.texts.entries.block_capacity;
     reset_record_sink(f.sink);
-    EXPECT_EQ(f.sink.texts.body.block_capacity, text_room);
+    EXPECT_EQ(f.sink.texts.entries.block_capacity, text_room);
     EXPECT_EQ(f.sink.text_count, 0u);
-    EXPECT_EQ(output_size(f.sink.texts), 0u);
+    EXPECT_EQ(store_size(f.sink.texts), 0u);
     feed::header(f.sink, 0, 1, 0xE728);
     feed::track_end(f.sink, 0, 1000);
     rapidjson::Document d = record_of(f.sink);
@@ -683,10 +683,10 @@ TEST(RecordWriter, AStoreThatCannotBeReadBackIsFoundBeforeTheRecordGoesThrough)
     set_pending_budget(f.sink, 16384);
     feed::header(f.sink, 1, 2, 96);
     for (int i = 0; i < 2000; ++i) feed::text(f.sink, 1, uint64_t(i), 1, std::string(40, 't'));
-    ASSERT_NE(f.sink.texts.body.spill, nullptr);
+    ASSERT_NE(f.sink.texts.entries.spill, nullptr);
     // The temporary file now ends before what was stored in it.
-    ASSERT_EQ(std::fflush(f.sink.texts.body.spill), 0);
-    ASSERT_EQ(ftruncate(fileno(f.sink.texts.body.spill), 100), 0);
+    ASSERT_EQ(std::fflush(f.sink.texts.entries.spill), 0);
+    ASSERT_EQ(ftruncate(fileno(f.sink.texts.entries.spill), 100), 0);
     record_scratch out;
     file_output to;
     to.body.budget = 64;
@@ -716,8 +716,8 @@ TEST(RecordWriter, EventsThroughTheTemporaryFile)
     for (int i = 0; i < programs; ++i)
         feed::program(f.sink, 1, uint64_t(i), uint8_t(1 + i % 16), uint8_t(i % 128));
     ASSERT_FALSE(f.sink.incomplete);
-    EXPECT_NE(f.sink.texts.body.spill, nullptr);
-    EXPECT_NE(f.sink.programs.body.spill, nullptr);
+    EXPECT_NE(f.sink.texts.entries.spill, nullptr);
+    EXPECT_NE(f.sink.programs.entries.spill, nullptr);
     rapidjson::Document d = record_of(f.sink);
     ASSERT_TRUE(d.IsObject());
     ASSERT_EQ(d["texts"].Size(), unsigned(texts));
@@ -750,11 +750,11 @@ TEST(RecordWriter, LostEventsLeaveNoRecord)
     {
         // Without a temporary file the entries stay in memory.
         fresh_sink f;
-        f.sink.texts.body.open_spill = no_temporary_file;
+        set_store_opener(f.sink.texts, no_temporary_file, nullptr);
         feed::header(f.sink, 0, 1, 96);
         for (size_t i = 0; i < past_budget; ++i) feed::text(f.sink, 0, i, 1, "");
         EXPECT_FALSE(f.sink.incomplete) << "more entries than the budget, and no temporary file";
-        EXPECT_EQ(f.sink.texts.body.spill, nullptr);
+        EXPECT_EQ(f.sink.texts.entries.spill, nullptr);
         rapidjson::Document d = record_of(f.sink);
         ASSERT_TRUE(d.IsObject());
         EXPECT_EQ(d["texts"].Size(), unsigned(past_budget));
@@ -762,12 +762,12 @@ TEST(RecordWriter, LostEventsLeaveNoRecord)
     {
         // Without memory too, they are lost, and the record with them.
         fresh_sink f;
-        f.sink.texts.body.open_spill = no_temporary_file;
+        set_store_opener(f.sink.texts, no_temporary_file, nullptr);
         feed::header(f.sink, 0, 1, 96);
         failing_allocations fail({1, 2, 3, 4, 5, 6, 7, 8});
         for (size_t i = 0; i < past_budget; ++i) feed::text(f.sink, 0, i, 1, "");
         EXPECT_TRUE(f.sink.incomplete) << "no temporary file and no memory";
-        EXPECT_EQ(f.sink.texts.body.lost, ENOMEM);
+        EXPECT_EQ(store_lost(f.sink.texts), ENOMEM);
         // Refused twice, the store asks for no more memory for the file.
         EXPECT_EQ(fail.count(), most_refusals);
     }

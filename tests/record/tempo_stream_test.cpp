@@ -45,12 +45,12 @@ std::vector<tempo_change> many_tempos(size_t count, int32_t tracks, unsigned see
 
 // A store of the changes small enough in memory that most of it is in its
 // temporary file.
-void fill_store(file_output &store, const std::vector<tempo_change> &tempos)
+void fill_store(event_store &store, const std::vector<tempo_change> &tempos)
 {
-    store.body.budget = 40;   // two entries and a part of one: entries stay whole
+    set_store_budget(store, 40);   // two entries and a part of one: entries stay whole
     for (const tempo_change &c : tempos) ASSERT_TRUE(store_tempo(store, c));
     if (tempos.size() > 2) {
-        ASSERT_NE(store.body.spill, nullptr);
+        ASSERT_NE(store.entries.spill, nullptr);
     }
 }
 
@@ -86,7 +86,7 @@ TEST(TempoStream, TimesAreThoseOfTheHeldMap)
     for (const stream_case &c : cases) {
         tempo_map held;
         build_tempo_map(held, c.format, c.division, c.tempos);
-        file_output store;
+        event_store store;
         fill_store(store, c.tempos);
         tempo_map map;
         const bool points = begin_tempo_map(map, c.format, c.division);
@@ -112,10 +112,10 @@ TEST(TempoStream, TimesAreThoseOfTheHeldMap)
 TEST(TempoStream, AStoreThatCannotBeReadBack)
 {
     const std::vector<tempo_change> tempos = many_tempos(4000, 1, 7);
-    file_output store;
+    event_store store;
     fill_store(store, tempos);
-    ASSERT_EQ(std::fflush(store.body.spill), 0);
-    ASSERT_EQ(ftruncate(fileno(store.body.spill), 160), 0);
+    ASSERT_EQ(std::fflush(store.entries.spill), 0);
+    ASSERT_EQ(ftruncate(fileno(store.entries.spill), 160), 0);
     tempo_map map;
     ASSERT_TRUE(begin_tempo_map(map, 0, 96));
     tempo_stream s;
