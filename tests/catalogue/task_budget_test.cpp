@@ -5,11 +5,16 @@
 #include "catalogue/job_pool.h"
 #include "catalogue/run_budgets.h"
 #include "support/streams.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
+
+#if defined(__linux__)
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -104,5 +109,36 @@ TEST(TaskBudget, ThroughTheTextStoreTakesTheBlocksShare)
     EXPECT_EQ(task.output.body.budget, b);
     EXPECT_EQ(task.work.record.texts.entries.budget, b / 4);
 }
+
+#if defined(__linux__)
+// A table row keeps no texts or program changes, but its Set Tempo events
+// wait in a store as a record's do: the store has the run's budget, and
+// its temporary file is made in the run's folder.
+TEST(TaskBudget, TheTableRowsStoreOfTemposIsARecordsStore)
+{
+    temp_dir folder;
+    run_settings settings;
+    settings.temp_folder = folder.path();
+    file_task task;
+    const run_budgets b = plan_budgets(8, true, stdout);
+    apply_budgets(task, b);
+    set_task_temp_folder(task, settings);
+    record_sink &values = task.work.csv.values;
+    reset_record_sink(values);
+    values.on_header({1, 1, 96});
+    for (uint64_t tick = 0; tick * tempo_entry_size <= b.tempos; ++tick)
+        values.on_tempo({500000, 0, tick});
+    ASSERT_FALSE(values.incomplete);
+    ASSERT_TRUE(store_spilled(values.tempos)) << "past the run's budget for the store";
+    EXPECT_LE(values.tempos.entries.block_capacity, b.tempos);
+    char target[4096];
+    const std::string fd = "/proc/self/fd/" + std::to_string(fileno(values.tempos.entries.spill));
+    const ssize_t n = readlink(fd.c_str(), target, sizeof target - 1);
+    ASSERT_GT(n, 0);
+    const std::string in = folder.path() + "/quivern-";
+    EXPECT_EQ(std::string(target, size_t(n)).compare(0, in.size(), in), 0)
+        << std::string(target, size_t(n));
+}
+#endif
 
 } // namespace
