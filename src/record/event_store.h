@@ -31,19 +31,12 @@ inline bool store_entry(event_store &s, const void *entry, size_t len)
     return spool_append(s.entries, static_cast<const char *>(entry), len);
 }
 
-// Stores the entry of len bytes (at most most_entry_size) that make(char *)
-// writes: where it is kept, in the store's block, when the block has room,
-// as it mostly has; else aside, to be appended. False when it was dropped.
-template <class Make> inline bool store_made_entry(event_store &s, size_t len, Make make)
-{
-    char aside[most_entry_size];
-    char *in_block = spool_room(s.entries, len);
-    char *entry = in_block ? in_block : aside;
-    make(entry);
-    if (!in_block) return spool_append(s.entries, aside, len);
-    spool_commit(s.entries, len);
-    return true;
-}
+// Room for an entry of len bytes where it is kept, in the store's block,
+// as there mostly is; else nullptr. A caller that makes the entry there
+// counts it with commit_entry; otherwise it makes it elsewhere and stores
+// it with store_entry.
+inline char *entry_room(event_store &s, size_t len) { return spool_room(s.entries, len); }
+inline void commit_entry(event_store &s, size_t len) { spool_commit(s.entries, len); }
 
 // Forgets the entries for the next file; the block is kept (unless it grew
 // past the budget), the temporary file closed and its space given back.

@@ -83,11 +83,14 @@ void record_sink::on_text(const smf::text_event &e)
     }
     if (incomplete) return;
     // Most entries are made where they are kept, in the store's block.
-    const bool kept = store_made_entry(texts, pending_head_size + len, [&](char *entry) {
-        store_head(entry, e.tick, e.track, e.type, uint8_t(len));
-        if (len > 0) std::memcpy(entry + pending_head_size, e.data, len);
-    });
-    if (!kept) {
+    const size_t size = pending_head_size + len;
+    char made[pending_head_size + smf::meta_data_max];
+    char *in_block = entry_room(texts, size);
+    char *entry = in_block ? in_block : made;
+    store_head(entry, e.tick, e.track, e.type, uint8_t(len));
+    if (len > 0) std::memcpy(entry + pending_head_size, e.data, len);
+    if (in_block) commit_entry(texts, size);
+    else if (!store_entry(texts, made, size)) {
         incomplete = true;
         return;
     }

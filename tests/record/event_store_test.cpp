@@ -30,11 +30,15 @@ std::string entry_of(int i, size_t size)
 // temporary file's chunk.
 size_t size_of(int i) { return 1 + size_t(i) * 37 % most_entry_size; }
 
-// Stores entry i by store_made_entry (odd i) or store_entry (even i).
+// Stores entry i by store_entry (even i), or made in the block where it
+// has room (odd i), as the record stores a text event.
 bool store(event_store &s, const std::string &e, int i)
 {
-    if (i % 2 == 0) return store_entry(s, e.data(), e.size());
-    return store_made_entry(s, e.size(), [&](char *at) { std::memcpy(at, e.data(), e.size()); });
+    char *in_block = i % 2 == 0 ? nullptr : entry_room(s, e.size());
+    if (!in_block) return store_entry(s, e.data(), e.size());
+    std::memcpy(in_block, e.data(), e.size());
+    commit_entry(s, e.size());
+    return true;
 }
 
 // The entries of the given sizes taken back, from the reader as started.
