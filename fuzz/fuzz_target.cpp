@@ -264,7 +264,7 @@ scan_record scan_held(const run_settings &settings, uint64_t size, bool size_cha
 {
     file_task &t = state->task;
     t.kind = task_kind::file;
-    t.dir = "/proc/self/fd/";
+    t.dir_length = std::strlen("/proc/self/fd/");
     t.name = std::to_string(state->memory_file);
     t.path = state->path;
     t.literal = false;

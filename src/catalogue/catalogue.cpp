@@ -29,6 +29,7 @@ struct writer_state {
     bool headings;              // directory headings before the files
     bool headed = false;        // a heading was written
     std::string last_dir;       // the directory of the file listed last
+    bool dir_to_keep = false;   // the file being written began with a heading
     int status = 0;             // the worst of the run so far
     // The errno of the first failed write to standard output: nothing more
     // is written there, but the run goes on, so that standard error still
@@ -41,14 +42,13 @@ struct writer_state {
 
 // The heading of a directory: its part without the last separator, or
 // "." for none; the root keeps its separator.
-int write_heading(writer_state &w, const std::string &dir)
+int write_heading(writer_state &w, const char *dir, size_t len)
 {
     const bool terminal = w.settings->listing.terminal;
     if (w.headed && std::fputs("\n", stdout) == EOF) return EIO;
     w.headed = true;
-    size_t len = dir.size();
     if (len > 1) --len;
-    int error = len == 0 ? write_shown(".", 1, terminal) : write_shown(dir.data(), len, terminal);
+    int error = len == 0 ? write_shown(".", 1, terminal) : write_shown(dir, len, terminal);
     if (error == 0 && std::fputs(":\n", stdout) == EOF) error = EIO;
     return error;
 }
@@ -80,17 +80,30 @@ void write_lost_record(writer_state &w, file_task &task)
     write_message(w, task.path.c_str(), std::strerror(task.lost), 1);
 }
 
+bool in_last_dir(const writer_state &w, const file_task &task)
+{
+    return w.headed && task.dir_length == w.last_dir.size() &&
+           task.path.compare(0, task.dir_length, w.last_dir) == 0;
+}
+
 // A file's output; lost tells what of it could not be kept.
 int write_shown_file(writer_state &w, file_task &task, int &lost)
 {
-    if (w.headings && (!w.headed || task.dir != w.last_dir)) {
-        int error = write_heading(w, task.dir);
+    w.dir_to_keep = w.headings && !in_last_dir(w, task);
+    if (w.dir_to_keep) {
+        int error = write_heading(w, task.path.data(), task.dir_length);
         if (error) return error;
-        // The task is done with its directory: taking its storage cannot
-        // fail, as a copy could.
-        w.last_dir.swap(task.dir);
     }
     return write_out(task.output, stdout, lost);
+}
+
+// The directory of a file that began with a heading, kept to compare the
+// next file's with, once everything about the file is written. The task is
+// done with its path then: taking its storage cannot fail, as a copy could.
+void keep_dir(writer_state &w, file_task &task)
+{
+    w.last_dir.swap(task.path);
+    w.last_dir.resize(task.dir_length);
 }
 
 // Under --duplicates a file leaves its key and its path in the store; one
@@ -133,6 +146,8 @@ void write_file(writer_state &w, file_task &task)
         const char *reason = task.failure_reason ? task.failure_reason : std::strerror(task.failure);
         write_message(w, task.path.c_str(), reason, 1);
     }
+    if (w.dir_to_keep) keep_dir(w, task);
+    w.dir_to_keep = false;
 }
 
 // Writes one task out. The run always goes on: a failed write only ends

@@ -57,9 +57,9 @@ struct file_task {
     task_kind kind = task_kind::file;
     // A file: made by the search on the main thread, opened where it is
     // scanned, in the directory the search held for it.
-    std::string dir;            // its directory part, as joined
     std::string name;
-    std::string path;           // dir and name joined
+    std::string path;           // its directory part and its name joined
+    size_t dir_length = 0;      // the directory part: the first bytes of path
     uint64_t size = 0;          // taken when it is opened
     // The argument's literal name, which the search did not look up: a
     // name that opens as no regular file turns the task into the message

@@ -37,30 +37,35 @@ void say_about_directory(file_task &task, const std::string &dir, int error)
     set_message(task, nullptr, error, 1);
 }
 
-// The directory is held last, so that a task left unmade holds nothing.
+// The directory is held after the copies, which may fail for want of
+// storage, so that a task left unmade holds nothing.
 // The file is opened, and its size taken, where it is scanned: opening it
 // there keeps the main thread, which makes every task in turn, free for
 // the next one.
 //
-// The item's strings are taken, not copied: the next item is made anew.
-// A path of the list is the item's path as it stands, directory and name
-// joined: its search has nothing more to say once its file is found, so
-// the path moves into the task too. A path may be as long as the list
-// makes it, and so is held as few times as can be.
+// A path may be as long as the list or the argument makes it, and so is
+// held as few times as can be: the task's directory part is the first
+// bytes of its path, and a path of the list is the item's path as it
+// stands, directory and name joined: its search has nothing more to say
+// once its file is found, so the path moves into the task rather than
+// being copied.
 void make_file(task_source &source, file_task &task)
 {
-    search_item &item = source.item;
+    const search_item &item = source.item;
+    const std::string &dir = item_dir(source.search);
     bool whole_path = source.settings->options.files0 && item.literal;
     task.kind = task_kind::file;
     task.name.assign(item.name);
     if (!whole_path) {
-        task.path.assign(item.dir);
+        task.path.assign(dir);
         task.path.append(item.name);
     }
+    task.dir_length = dir.size();
     task.size = 0;
     task.literal = item.literal;
     task.held_dir = hold_item_dir(source.search, item);
-    task.dir.swap(item.dir);
+    // Last: should anything before fail for want of storage, the list's
+    // path is still there to name in the message.
     if (whole_path) task.path.swap(source.path);
 }
 
@@ -83,7 +88,7 @@ bool next_of_search(task_source &source, file_task &task)
 {
     if (next_item(source.search, source.item)) {
         if (source.item.dir_error)
-            say_about_directory(task, source.item.dir, source.item.error);
+            say_about_directory(task, item_dir(source.search), source.item.error);
         else
             make_file(source, task);
         return true;

@@ -71,17 +71,16 @@ void take_file(dir_search &s, search_item &item)
 {
     const search_entry &e = s.files[s.next_file++];
     item.dir_error = false;
-    item.dir.assign(s.dir);
     item.name.assign(&s.names[e.name]);
     item.literal = s.literal;
     item.error = 0;
     ++s.files_found;
 }
 
-void take_dir_error(const dir_search &s, int error, search_item &item)
+// The directory is the one being read, s.dir, as item_dir says.
+void take_dir_error(int error, search_item &item)
 {
     item.dir_error = true;
-    item.dir.assign(s.dir);
     item.name.clear();
     item.literal = false;
     item.error = error;
@@ -153,19 +152,19 @@ descent enter_next(dir_search &s, search_item &item)
         // A directory that could not be returned to: none of its
         // subdirectories left can be entered.
         if (parent.return_error != 0) {
-            take_dir_error(s, parent.return_error, item);
+            take_dir_error(parent.return_error, item);
             return descent::failed;
         }
         search_level &child = push_level(s);
         int error = 0;
         if (!open_sub_level(s, s.levels[s.depth - 2], name, child, error)) {
             --s.depth;
-            take_dir_error(s, error, item);
+            take_dir_error(error, item);
             return descent::failed;
         }
         if (!list_level(s, child, error)) {
             pop_level(s);
-            take_dir_error(s, error, item);
+            take_dir_error(error, item);
             return descent::failed;
         }
         leave_level(s.levels[s.depth - 2]);
@@ -233,7 +232,7 @@ bool next_item(dir_search &s, search_item &item)
     } catch (const std::bad_alloc &) {
         clear_files(s);
         if (s.depth > 0) pop_level(s);
-        take_dir_error(s, ENOMEM, item);
+        take_dir_error(ENOMEM, item);
         return true;
     }
 }

@@ -30,15 +30,12 @@ enum class search_outcome {
     not_regular,    // the literal name names a FIFO, socket or device
 };
 
+// An item's directory part is the search's own (item_dir): a path may be
+// as long as the argument makes it, and is not copied into each item.
 struct search_item {
     // True: a directory below the argument's own, met under a recursive
     // search, that could not be listed; the walk goes on after it.
     bool dir_error = false;
-    // The directory part, ending with its separator, as the argument
-    // spelled it and with the subdirectories' names joined on ("" for none).
-    // For a dir_error, the directory that could not be listed, in the same
-    // form.
-    std::string dir;
     std::string name;    // the file's name (files only)
     // True: the argument's literal name, not looked up by the search: what
     // it names (a file, a directory, nothing) is found when it is opened,
@@ -120,6 +117,13 @@ void start_search(dir_search &s, const char *arg, const search_settings &setting
 // under a recursive search a directory's own files before its
 // subdirectories, depth first. False when the walk is over.
 bool next_item(dir_search &s, search_item &item);
+
+// The directory part of the item that next_item returned last, ending with
+// its separator, as the argument spelled it and with the subdirectories'
+// names joined on ("" for none); for a dir_error, the directory that could
+// not be listed, in the same form. It is the search's own: valid until the
+// next call of next_item, start_search or end_search.
+inline const std::string &item_dir(const dir_search &s) { return s.dir; }
 
 // A found file is opened later, on any thread, relative to the directory
 // the search read, so that a path of any length opens: the directory is

@@ -27,8 +27,8 @@ std::string next_described(dir_search &s, const std::string &root)
 {
     search_item item;
     if (!next_item(s, item)) return "(the end)";
-    if (item.dir_error) return describe_item(item, root, 0);
-    return describe_item(item, root, open_item(s, item).size);
+    if (item.dir_error) return describe_item(s, item, root, 0);
+    return describe_item(s, item, root, open_item(s, item).size);
 }
 
 std::string read_all(input_handle h)
@@ -104,7 +104,7 @@ TEST(DirSearchWalk, OpeningWhatItReturns)
     search_item item;
     std::vector<held_file> found;
     while (next_item(s, item))
-        found.push_back({hold_item_dir(s, item), item.name, item.dir + item.name});
+        found.push_back({hold_item_dir(s, item), item.name, item_dir(s) + item.name});
     end_search(s);
     // The same name in two directories: each opens in its own.
     std::vector<std::string> read;
@@ -123,13 +123,13 @@ TEST(DirSearchWalk, OpeningWhatItReturns)
     // for a writer.
     start_search(s, (root + "*.mid").c_str(), search_settings());
     ASSERT_TRUE(next_item(s, item));
-    held_file fifo{hold_item_dir(s, item), item.name, item.dir + item.name};
+    held_file fifo{hold_item_dir(s, item), item.name, item_dir(s) + item.name};
     ASSERT_EQ(unlink((root + "one.mid").c_str()), 0);
     ASSERT_EQ(mkfifo((root + "one.mid").c_str(), 0644), 0);
     EXPECT_EQ(open_held(fifo), -1);
     release_dir(fifo.dir);
     ASSERT_TRUE(next_item(s, item));
-    held_file second{hold_item_dir(s, item), item.name, item.dir + item.name};
+    held_file second{hold_item_dir(s, item), item.name, item_dir(s) + item.name};
     input_handle h = open_held(second);
     EXPECT_EQ(read_all(h), "second file");
     close_input(h);
@@ -174,7 +174,7 @@ TEST(DirSearchWalk, PathsLongerThanPathMax)
         start_search(s, (root + c.arg).c_str(), c.settings);
         search_item item;
         ASSERT_TRUE(next_item(s, item)) << c.what;
-        held_file f{hold_item_dir(s, item), item.name, item.dir + item.name};
+        held_file f{hold_item_dir(s, item), item.name, item_dir(s) + item.name};
         input_handle h = open_held(f);
         EXPECT_EQ(read_all(h), "deep") << c.what;
         close_input(h);

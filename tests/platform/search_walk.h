@@ -14,9 +14,10 @@
 // "sub/a.mid 10" for a file of 10 bytes in root/sub, and
 // "! sub/locked/ Permission denied" for a directory that could not be
 // listed.
-inline std::string describe_item(const search_item &item, const std::string &root, uint64_t size)
+inline std::string describe_item(const dir_search &s, const search_item &item,
+                                 const std::string &root, uint64_t size)
 {
-    std::string dir = item.dir;
+    std::string dir = item_dir(s);
     if (dir.compare(0, root.size(), root) == 0)
         dir.erase(0, root.size());
     else
@@ -30,7 +31,7 @@ inline std::string describe_item(const search_item &item, const std::string &roo
 inline opened_input open_item(dir_search &s, const search_item &item)
 {
     dir_hold *held = hold_item_dir(s, item);
-    opened_input in = open_found(held, item.name.c_str(), (item.dir + item.name).c_str());
+    opened_input in = open_found(held, item.name.c_str(), (item_dir(s) + item.name).c_str());
     release_dir(held);
     close_input(in.handle);
     return in;
@@ -89,7 +90,7 @@ inline walk_result walk(dir_search &s, const std::string &root, const std::strin
     search_item item;
     while (next_item(s, item)) {
         if (item.dir_error) {
-            r.items.push_back(describe_item(item, root, 0));
+            r.items.push_back(describe_item(s, item, root, 0));
             continue;
         }
         opened_input in = open_item(s, item);
@@ -97,7 +98,7 @@ inline walk_result walk(dir_search &s, const std::string &root, const std::strin
             r.outcome = outcome_text(outcome_of_open(in), in.error);
             return r;
         }
-        r.items.push_back(describe_item(item, root, in.size));
+        r.items.push_back(describe_item(s, item, root, in.size));
     }
     r.outcome = outcome_text(s);
     return r;
