@@ -17,16 +17,25 @@
 // alone. Every record's md5 must be that of the bytes the file holds, up
 // to the size the search reported (null for the file that shrank), and
 // the file with the text events of its tracks taken out must have the
-// note fingerprint of the file itself. Last, the listing and the record are made once more through
-// temporary files, with the test build's fault layer failing one of their
-// creations, writes or reads (which one, and whether once or for good, is
-// chosen from the bytes): unless a loss is told, nothing may change, and
-// what a told loss keeps is whole lines, and a record whole or not at all.
+// note fingerprint of the file itself. Last, the listing or the record (as the bytes choose) is made once more through
+// temporary files, by a task made anew, with one of its operations
+// failing: the open of the file (EMFILE, once: waited out), the creation
+// of a temporary file (EMFILE), a write to one (ENOSPC), a read back of one
+// (EIO), through the test build's fault layer, or an allocation. Which
+// kind, which of its operations, and whether once or for good, is chosen
+// from the bytes, among the operations that the same scan makes when
+// nothing fails. Unless a loss is told, nothing may change, and what a
+// told loss keeps is whole lines, and a record whole or not at all; a loss
+// is told with the reason of the failed operation, and only where one can
+// cost output. With QUIVERN_FUZZ_EVERY_FAULT set (the replay of the seeds
+// and past findings in the tests), every input is made with each kind in
+// turn, and the run fails at its end unless each kind failed an operation.
 #include "catalogue/file_task.h"
 #include "catalogue/options.h"
 #include "csv/csv_row.h"
 #include "output/output.h"
 #include "platform/temp_file.h"
+#include "support/failing_new.h"
 #include "support/failing_system.h"
 
 #include "record/json_document.h"
@@ -258,18 +267,24 @@ void check_csv_row(const std::string &text)
     if (cells != csv_cells(csv_header_row)) fail("a CSV row with other cells than the header");
 }
 
-// The file opened and scanned as a run does; with a size, as if it had
-// changed to hold that many bytes once it was opened.
-scan_record scan_held(const run_settings &settings, uint64_t size, bool size_changed)
+// Makes t the task of the memory file, as the search would: no directory
+// is held, the task opens the file by its path.
+void aim_at_input(file_task &t)
 {
-    file_task &t = state->task;
     t.kind = task_kind::file;
     t.dir_length = std::strlen("/proc/self/fd/");
     t.name = std::to_string(state->memory_file);
     t.path = state->path;
     t.literal = false;
-    // No directory is held: the task opens the file by its path.
     t.held_dir = nullptr;
+}
+
+// The file opened and scanned as a run does; with a size, as if it had
+// changed to hold that many bytes once it was opened.
+scan_record scan_held(const run_settings &settings, uint64_t size, bool size_changed)
+{
+    file_task &t = state->task;
+    aim_at_input(t);
     if (size_changed) {
         t.size = size;
         scan_opened(settings, t, open_input(t.path.c_str()));
@@ -322,11 +337,6 @@ bool grown_reads_as_its_half(size_t size)
     return same_scan(grown, scan_held(state->listing, half, false));
 }
 
-// The same file with its outputs past a tiny budget, so that they go
-// through temporary files, and one operation on those failing once or for
-// good, as the bytes choose: the output is the whole one, or else its loss
-// is told and what is kept is whole: the listing line and the annotation
-// lines up to one, or the record whole or not at all.
 // The budgets of a task that waits its turn, with the given share.
 run_budgets waiting_budgets(size_t share)
 {
@@ -334,28 +344,157 @@ run_budgets waiting_budgets(size_t share)
     return run_budgets{share, share, quarter, quarter, quarter, nullptr};
 }
 
-void check_temporary_faults(const uint8_t *data, size_t size, const std::string &listing,
-                            const std::string &record)
+// The kinds of operation that the faults fail: the fault layer's, by
+// their names there, and allocations. error: the reason a loss it causes
+// is told with; 0 for one that must cost nothing.
+enum fault_kind_index { file_open_kind, temp_open_kind, temp_write_kind, temp_read_kind,
+                        allocation_kind, fault_kind_count };
+
+const struct {
+    const char *name;
+    const char *error_name;   // as the fault layer names it; null for an allocation
+    int error;
+    bool onward;              // may fail for good (an open that finds no descriptor for
+                              // good is waited for seconds: it fails once)
+} fault_kinds[fault_kind_count] = {
+    {"file_open", "EMFILE", 0, false},   // waited out
+    {"temp_open", "EMFILE", 0, true},    // the output stays in memory
+    {"temp_write", "ENOSPC", ENOSPC, true},
+    {"temp_read", "EIO", EIO, true},
+    {"allocation", nullptr, ENOMEM, true},
+};
+
+struct fault_choice {
+    int kind;                 // a fault_kind_index; fault_kind_count for none
+    unsigned long long at;    // the operation of that kind that fails, from 1
+    bool onward;              // and every later one
+};
+
+// What a scan under faults left, and the operations of each kind it asked for.
+struct faulted_scan {
+    std::string output;
+    size_t head_size;
+    bool told;                // a loss, or a failure of the file the whole scan had not
+    int reason;               // the errno it is told with
+    unsigned long long operations[fault_kind_count];
+};
+
+// The file scanned by a task made anew, as a run's task that waits its
+// turn (a budget of 64 bytes, so that its outputs go through temporary
+// files), with the fault chosen; the whole scan's failure of the file
+// (could not be opened, or read to its end) is told anyway.
+faulted_scan scan_faulted(const run_settings &settings, const fault_choice &c, int whole_failure)
+{
+    std::unique_ptr<file_task> t(new file_task);
+    set_task_temp_folder(*t, settings);
+    apply_budgets(*t, waiting_budgets(64));
+    aim_at_input(*t);
+    char plan[48] = "";
+    if (c.kind != fault_kind_count && c.kind != allocation_kind)
+        std::snprintf(plan, sizeof plan, "%s:%llu%s=%s", fault_kinds[c.kind].name, c.at,
+                      c.onward ? "+" : "", fault_kinds[c.kind].error_name);
+    set_fault_plan(plan);
+    char *buf = nullptr;
+    size_t len = 0;
+    std::FILE *f = open_memstream(&buf, &len);
+    if (!f) fail("open_memstream failed");
+    faulted_scan r{};
+    int lost = 0;
+    {
+        // Only the program's own allocations are numbered, not the target's.
+        allocation_faults allocations(c.kind == allocation_kind ? c.at : 0, c.onward);
+        run_task(settings, *t);
+        r.head_size = t->output.head_size;
+        if (!t->dropped && write_out(t->output, f, lost) != 0) fail("write to memory failed");
+        r.operations[allocation_kind] = allocations.count();
+    }
+    for (int k = 0; k < allocation_kind; ++k) r.operations[k] = fault_calls(fault_kinds[k].name);
+    set_fault_plan("");
+    std::fclose(f);
+    r.output.assign(buf, len);
+    std::free(buf);
+    if (!t->shown) fail("a file left out without -v under a fault");
+    const int failure = t->failure_reason ? -1 : t->failure;
+    r.told = t->dropped || lost != 0 || failure != whole_failure;
+    r.reason = t->dropped ? t->lost : lost != 0 ? lost : failure;
+    return r;
+}
+
+// The fault of a kind for a scan that made `made` operations of each kind,
+// at the operation the hash picks; none when the scan made none of them.
+fault_choice choose_fault(int kind, const unsigned long long made[], uint64_t h)
+{
+    if (made[kind] == 0) return fault_choice{fault_kind_count, 0, false};
+    return fault_choice{kind, 1 + (h >> 8) % made[kind], fault_kinds[kind].onward && ((h >> 40) & 1) != 0};
+}
+
+// Faults of each kind that failed an operation, and those of them that
+// cost output, told, for the end of a replay.
+unsigned long long faults_made[fault_kind_count], faults_told[fault_kind_count];
+
+// One output under a fault of the kind; listing tells which it is, whole
+// is the output of the whole scan.
+void check_fault(const run_settings &settings, bool listing, int kind, uint64_t h,
+                 const std::string &whole, int whole_failure)
+{
+    const fault_choice none{fault_kind_count, 0, false};
+    const faulted_scan normal = scan_faulted(settings, none, whole_failure);
+    if (normal.told || normal.output != whole) fail("a task made anew that scans differently");
+    const fault_choice c = choose_fault(kind, normal.operations, h);
+    if (c.kind == fault_kind_count) return;
+    ++faults_made[kind];
+    const faulted_scan r = scan_faulted(settings, c, whole_failure);
+    if (!r.told && r.output != whole) fail("an output changed by a fault, untold");
+    if (!r.told) return;
+    ++faults_told[kind];
+    if (fault_kinds[kind].error == 0) fail("a loss told where the fault can cost nothing");
+    if (r.reason != fault_kinds[kind].error) fail("a loss told with another reason than the fault's");
+    if (listing && (r.output == whole || r.output.size() < r.head_size ||
+                    whole.compare(0, r.output.size(), r.output) != 0 || r.output.back() != '\n'))
+        fail("a listing that lost more than whole lines at its end");
+    if (!listing && !r.output.empty()) fail("a part of a record kept");
+}
+
+bool every_fault()
+{
+    static const bool every = std::getenv("QUIVERN_FUZZ_EVERY_FAULT") != nullptr;
+    return every;
+}
+
+// At the end of a replay with every kind: each kind must have failed an
+// operation of some input, or the replay did not try it.
+void check_every_kind_made()
+{
+    for (int k = 0; k < fault_kind_count; ++k) {
+        std::fprintf(stderr, "fuzz target: %llu faults of %s, %llu of them told\n", faults_made[k],
+                     fault_kinds[k].name, faults_told[k]);
+        if (faults_made[k] == 0) {
+            std::fprintf(stderr, "fuzz target: no input made an operation of %s\n",
+                         fault_kinds[k].name);
+            std::_Exit(1);
+        }
+    }
+}
+
+// The listing or the record under a fault of one kind, both chosen by the
+// bytes (so that an input costs the fuzzer two scans here, as the fault's
+// choice needs a scan of its own); or both, with each kind in turn, under
+// QUIVERN_FUZZ_EVERY_FAULT.
+void check_faults(const uint8_t *data, size_t size, const std::string &listing,
+                  const std::string &record, int whole_failure)
 {
     uint64_t h = 1469598103934665603u;
     for (size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 1099511628211u;
-    static const char *const kinds[] = {"temp_open", "temp_write", "temp_read"};
-    char plan[48];
-    std::snprintf(plan, sizeof plan, "%s:%u%s", kinds[h % 3], unsigned(1 + (h >> 8) % 6),
-                  (h >> 16) & 1 ? "+" : "");
-    apply_budgets(state->task, waiting_budgets(64));
-    set_fault_plan(plan);
-    scan_record l = scan_held(state->listing, size, false);
-    if (!l.told && l.output != listing) fail("a listing changed by a temporary file, untold");
-    if (l.told && (l.output == listing || l.output.size() < l.head_size ||
-                   listing.compare(0, l.output.size(), l.output) != 0 ||
-                   l.output.back() != '\n'))
-        fail("a listing that lost more than whole lines at its end");
-    scan_record r = scan_held(state->json, size, false);
-    if (!r.told && r.output != record) fail("a record changed by a temporary file, untold");
-    if (r.told && !r.output.empty()) fail("a part of a record kept");
-    set_fault_plan("");
-    apply_budgets(state->task, waiting_budgets(output_budget));
+    const int first = int(h % fault_kind_count);
+    const bool every = every_fault();
+    const int kinds = every ? fault_kind_count : 1;
+    const bool listing_first = ((h >> 48) & 1) != 0;
+    for (int i = 0; i < kinds; ++i) {
+        const int kind = (first + i) % fault_kind_count;
+        if (every || listing_first) check_fault(state->listing, true, kind, h, listing, whole_failure);
+        if (every || !listing_first)
+            check_fault(state->json, false, kind, h * 31 + 7, record, whole_failure);
+    }
 }
 
 // Closes the temporary files that the sinks' stores keep for their next
@@ -372,7 +511,10 @@ void release_temporary_files()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (!state) set_up();
+    if (!state) {
+        set_up();
+        if (every_fault()) std::atexit(check_every_kind_made);
+    }
     hold_input(data, size);
     scan_record whole = scan_held(state->listing, size, false);
     check_listing_output(whole.output, whole.head_size);
@@ -383,7 +525,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const identity id = check_record(record);
     if (id.md5 != md5_of(bytes)) fail("an md5 that is not the file's");
     check_csv_row(scan_held(state->csv, size, false).output);
-    check_temporary_faults(data, size, whole.output, record);
+    const int whole_failure = state->task.failure_reason ? -1 : state->task.failure;
+    check_faults(data, size, whole.output, record, whole_failure);
     // The same file as if it had shrunk after the search: the size is more
     // than the bytes it holds, by more than a window.
     if (!same_scan(whole, scan_held(state->listing, size + 65537, true)))

@@ -14,6 +14,11 @@
 // allocate at once. A throwing form that fails throws std::bad_alloc, a
 // nothrow form returns null. The storage comes from malloc and goes back to
 // free, so that a sanitizer's own operators are never paired with these.
+//
+// A program may also choose faults for one thread itself, while an
+// allocation_faults object lives (support/failing_new.h).
+#include "support/failing_new.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -44,9 +49,23 @@ const fail_plan &plan()
 
 std::atomic<unsigned long long> asked{0};
 
+// The plan of an allocation_faults object on this thread.
+struct thread_plan {
+    bool active = false;
+    unsigned long long at = 0;
+    bool onward = false;
+    unsigned long long asked = 0;
+};
+
+thread_local thread_plan own;
+
 // Numbers this allocation; true when it is to fail.
 bool next_fails()
 {
+    if (own.active) {
+        unsigned long long n = ++own.asked;
+        return own.at != 0 && (n == own.at || (own.onward && n > own.at));
+    }
     unsigned long long n = asked.fetch_add(1, std::memory_order_relaxed) + 1;
     const fail_plan &p = plan();
     return (p.from != 0 && n >= p.from) || n == p.only;
@@ -67,6 +86,22 @@ struct count_at_exit {
         close(fd);
     }
 } counter;
+
+} // namespace
+
+allocation_faults::allocation_faults(unsigned long long at, bool onward)
+{
+    own.at = at;
+    own.onward = onward;
+    own.asked = 0;
+    own.active = true;
+}
+
+allocation_faults::~allocation_faults() { own.active = false; }
+
+unsigned long long allocation_faults::count() const { return own.asked; }
+
+namespace {
 
 void *take(std::size_t size)
 {

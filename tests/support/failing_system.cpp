@@ -243,6 +243,14 @@ void set_fault_plan(const char *spec)
     for (std::atomic<unsigned long long> &c : calls) c.store(0);
 }
 
+unsigned long long fault_calls(const char *kind)
+{
+    for (int k = 0; k < kind_count; ++k)
+        if (std::strcmp(kind_names[k], kind) == 0) return calls[k].load();
+    std::fprintf(stderr, "fault_calls: unknown kind %s\n", kind);
+    std::abort();
+}
+
 int sys_open_file(int dir, const char *name, int flags)
 {
     return fails(file_open) ? -1 : openat(dir, name, flags);
@@ -276,7 +284,10 @@ int sys_make_temp(char *path_template)
 FILE *sys_temp_stream(int fd)
 {
     temp_cookie *cookie = new (std::nothrow) temp_cookie;
-    if (!cookie) return nullptr;
+    if (!cookie) {
+        errno = ENOMEM;   // as fdopen says when it has no storage
+        return nullptr;
+    }
     cookie->fd = fd;
     FILE *f = fopencookie(cookie, "w+",
                           {temp_stream_read, temp_stream_write, temp_stream_seek,

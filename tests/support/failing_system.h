@@ -9,4 +9,8 @@
 // threads make calls.
 void set_fault_plan(const char *spec);
 
+// The calls of a kind (its name in QUIVERN_FAULTS) asked for since the
+// plan was set, failed ones included.
+unsigned long long fault_calls(const char *kind);
+
 #endif
