@@ -25,9 +25,11 @@
 // kind, which of its operations, and whether once or for good, is chosen
 // from the bytes, among the operations that the same scan makes when
 // nothing fails. Unless a loss is told, nothing may change, and what a
-// told loss keeps is whole lines, and a record whole or not at all; a loss
-// is told with the reason of the failed operation, and only where one can
-// cost output. With QUIVERN_FUZZ_EVERY_FAULT set (the replay of the seeds
+// told loss keeps is whole lines, and a record whole or not at all (but
+// for a read back that fails during the copy, after the file read back
+// whole once: a line too long to hold back may be cut, and is then ended
+// by a line feed); a loss is told with the reason of the failed operation,
+// and only where one can cost output. With QUIVERN_FUZZ_EVERY_FAULT set (the replay of the seeds
 // and past findings in the tests), every input is made with each kind in
 // turn, and the run fails at its end unless each kind failed an operation.
 #include "catalogue/file_task.h"
@@ -432,6 +434,18 @@ fault_choice choose_fault(int kind, const unsigned long long made[], uint64_t h)
 // cost output, told, for the end of a replay.
 unsigned long long faults_made[fault_kind_count], faults_told[fault_kind_count];
 
+// A temporary file read back whole once may still fail while it is
+// copied out: a line too long to hold back meanwhile (a record) may have
+// gone out in part. What is kept then is whole lines and the first part
+// of the next, ended by a line feed of its own, so that what follows
+// begins a line.
+bool is_cut_line(const std::string &kept, const std::string &whole)
+{
+    const size_t n = kept.size();
+    if (n < 2 || n > whole.size() || kept.back() != '\n' || whole[n - 1] == '\n') return false;
+    return whole.compare(0, n - 1, kept, 0, n - 1) == 0;
+}
+
 // One output under a fault of the kind; listing tells which it is, whole
 // is the output of the whole scan.
 void check_fault(const run_settings &settings, bool listing, int kind, uint64_t h,
@@ -449,10 +463,12 @@ void check_fault(const run_settings &settings, bool listing, int kind, uint64_t 
     ++faults_told[kind];
     if (fault_kinds[kind].error == 0) fail("a loss told where the fault can cost nothing");
     if (r.reason != fault_kinds[kind].error) fail("a loss told with another reason than the fault's");
-    if (listing && (r.output == whole || r.output.size() < r.head_size ||
-                    whole.compare(0, r.output.size(), r.output) != 0 || r.output.back() != '\n'))
+    const bool cut = kind == temp_read_kind && is_cut_line(r.output, whole);
+    if (listing && !cut &&
+        (r.output == whole || r.output.size() < r.head_size ||
+         whole.compare(0, r.output.size(), r.output) != 0 || r.output.back() != '\n'))
         fail("a listing that lost more than whole lines at its end");
-    if (!listing && !r.output.empty()) fail("a part of a record kept");
+    if (!listing && !cut && !r.output.empty()) fail("a part of a record kept");
 }
 
 bool every_fault()

@@ -55,9 +55,12 @@ const size_t line_hold = 1024;
 
 // Writes the body as it is read back. Should a read fail even so (it read
 // through once already), what is written ends with the last whole line:
-// the part of a line after it, held back, is lost with the rest.
+// the part of a line after it, held back, is lost with the rest. A line
+// too long to hold back (a record) may have gone out in part by then: it
+// is ended where it stopped, so that what follows begins a line of its own.
 int write_body(const file_output &out, FILE *to, int &lost)
 {
+    bool in_line = false;   // what went out ends inside a line
     spool_reader reader;
     start_reading(reader, out.body);
     char held[line_hold];
@@ -74,15 +77,17 @@ int write_body(const file_output &out, FILE *to, int &lost)
             continue;
         }
         error = write_bytes(to, held, held_len);
+        if (held_len > 0) in_line = true;   // what is held holds no line feed
         held_len = 0;
         if (tail > line_hold) tail = 0;   // no line to hold: all of it goes
         if (!error) error = write_bytes(to, data, len - tail);
+        if (len > tail) in_line = data[len - tail - 1] != '\n';
         std::memcpy(held, data + len - tail, tail);
         held_len = tail;
     }
     if (reader.error) {
         lost = reader.error;
-        return error;
+        return error || !in_line ? error : write_bytes(to, "\n", 1);
     }
     return error ? error : write_bytes(to, held, held_len);
 }

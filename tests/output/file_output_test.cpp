@@ -287,6 +287,8 @@ struct test_disk {
     size_t pos = 0;
     int writes = 0;
     int failing_write = 0;    // this write stores half its bytes, the next fails
+    bool read_through = false;   // read to its end once
+    size_t failing_from = 0;     // once read through, reads from here on fail (0: none)
 #endif
 };
 
@@ -331,9 +333,14 @@ ssize_t flaky_write(void *cookie, const char *buf, size_t size)
 ssize_t flaky_read(void *cookie, char *buf, size_t size)
 {
     test_disk &disk = disk_of(cookie);
+    if (disk.read_through && disk.failing_from != 0 && disk.pos >= disk.failing_from) {
+        errno = EIO;
+        return -1;
+    }
     size_t n = std::min(size, disk.data.size() - disk.pos);
     disk.data.copy(buf, n, disk.pos);
     disk.pos += n;
+    if (disk.pos == disk.data.size()) disk.read_through = true;
     return static_cast<ssize_t>(n);
 }
 
@@ -531,5 +538,50 @@ TEST(FileOutput, AFailedWriteIsReportedAndTheOutputEmptied)
         EXPECT_EQ(write_to_file(out).bytes, "next\n") << c.what;
     }
 }
+
+#if defined(__GLIBC__)
+// A temporary file that reads back whole once and then fails from its
+// second chunk on (a disk going bad between the check of what it holds and
+// the copy): what was written of the body is lost with the rest, told;
+// what went out ends with a whole line: short lines end where they did,
+// and a line too long to hold back (a record), cut, is ended where it
+// stopped, so that the next file's output begins a line of its own.
+TEST(FileOutput, AReadBackThatFailsDuringTheCopyEndsWithAWholeLine)
+{
+    const size_t c = spool_chunk_size;
+    const size_t size = output_budget + 3 * c;
+    std::string lines;
+    while (lines.size() < size) lines += std::string(74, char('a' + lines.size() % 26)) + "\n";
+    const std::string record = std::string(size, 'r') + "\n";
+    const struct {
+        const char *what;
+        std::string body;
+        std::string kept;
+    } cases[] = {
+        {"lines", lines, lines.substr(0, lines.rfind('\n', c - 1) + 1)},
+        {"one long line", record, record.substr(0, c) + "\n"},
+    };
+    for (const auto &k : cases) {
+        test_disk disk;
+        disk.failing_write = 1 << 30;   // every write succeeds
+        file_output out;
+        out.body.open_spill = flaky_temporary_file;
+        out.body.open_spill_context = &disk;
+        append_all(out, cut(k.body, pieces_summing(k.body.size(), c / 3)));
+        ASSERT_NE(out.body.spill, nullptr) << k.what;
+        ASSERT_GE(out.body.spill_size, 2 * c) << k.what;
+        // The check reads the whole file; the copy fails at its second chunk.
+        disk.failing_from = c;
+        int lost = 0;
+        stream_ptr f = temporary_stream();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(write_out(out, f.get(), lost), 0) << k.what;
+        EXPECT_EQ(lost, EIO) << k.what;
+        const std::string text = stream_text(f.get());
+        EXPECT_EQ(text.size(), k.kept.size()) << k.what;
+        EXPECT_TRUE(text == k.kept) << k.what;
+    }
+}
+#endif
 
 } // namespace
