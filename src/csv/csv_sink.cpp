@@ -62,37 +62,51 @@ csv_values values_of(const smf::scan_result &scan, const found_file &file,
     return v;
 }
 
-} // namespace
-
-bool csv_sink::finish(const smf::scan_result &scan, const found_file &file, file_output &out)
+// Makes the file's row in the sink's scratch. Returns 0, or why it could
+// not be made: EIO when the Set Tempo events could not be read back from
+// their temporary file. May throw std::bad_alloc.
+int make_row(csv_sink &sink, const smf::scan_result &scan, const found_file &file)
 {
-    if (values.incomplete) return false;
     char time_text[play_time_max + 1];
     format_play_time(scan.file_time_usec, time_text);
-    try {
-        bool has_duration = false;
-        uint64_t duration = 0;
-        if (!playing_time(values, values.scratch, has_duration, duration)) {
-            values.lost = EIO;
-            return false;
-        }
-        scratch.row.clear();
-        csv_values v = values_of(scan, file, time_text, *this, has_duration, duration);
-        // The file's bytes and notes, as the record names them.
-        char md5[md5_text_size];
-        char notes[fingerprint_text_size];
-        uint64_t fingerprint;
-        if (file.md5) {
-            md5_text(file.md5, md5);
-            v.md5 = std::string_view(md5, 2 * md5_size);
-        }
-        if (fingerprint_of(values.fingerprint, fingerprint)) {
-            fingerprint_text(fingerprint, notes);
-            v.fingerprint = std::string_view(notes, fingerprint_text_size - 1);
-        }
-        append_csv_row(scratch.row, scratch.text, v);
-    } catch (const std::exception &) {
+    bool has_duration = false;
+    uint64_t duration = 0;
+    if (!playing_time(sink.values, sink.values.scratch, has_duration, duration)) return EIO;
+    sink.scratch.row.clear();
+    csv_values v = values_of(scan, file, time_text, sink, has_duration, duration);
+    // The file's bytes and notes, as the record names them.
+    char md5[md5_text_size];
+    char notes[fingerprint_text_size];
+    uint64_t fingerprint;
+    if (file.md5) {
+        md5_text(file.md5, md5);
+        v.md5 = std::string_view(md5, 2 * md5_size);
+    }
+    if (fingerprint_of(sink.values.fingerprint, fingerprint)) {
+        fingerprint_text(fingerprint, notes);
+        v.fingerprint = std::string_view(notes, fingerprint_text_size - 1);
+    }
+    append_csv_row(sink.scratch.row, sink.scratch.text, v);
+    return 0;
+}
+
+} // namespace
+
+// Each way a row is lost says why in values.lost, as the record's finish
+// does, so that a file's reason is its own.
+bool csv_sink::finish(const smf::scan_result &scan, const found_file &file, file_output &out)
+{
+    if (values.incomplete) {
+        values.lost = stores_lost(values);
         return false;
     }
-    return append_body(out, scratch.row.data(), scratch.row.size());
+    try {
+        values.lost = make_row(*this, scan, file);
+    } catch (const std::exception &) {
+        values.lost = ENOMEM;
+    }
+    if (values.lost) return false;
+    if (append_body(out, scratch.row.data(), scratch.row.size())) return true;
+    values.lost = out.body.lost ? out.body.lost : ENOMEM;
+    return false;
 }

@@ -33,7 +33,8 @@ struct csv_sink {
     void start(file_output &out) { values.start(out); }
 
     // Appends the file's row to the body of out. False when storage ran
-    // out, during the scan or now: a row is written whole or not at all.
+    // out, during the scan or now: a row is written whole or not at all;
+    // values.lost then says why (an errno).
     bool finish(const smf::scan_result &scan, const found_file &file, file_output &out);
 };
 

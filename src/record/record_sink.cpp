@@ -56,6 +56,7 @@ void reset_record_sink(record_sink &sink)
     sink.channels = 0;
     clear_drum_usage(sink.drums);
     sink.incomplete = false;
+    sink.lost = 0;
 }
 
 void record_sink::on_header(const smf::header_event &e)

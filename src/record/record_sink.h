@@ -132,7 +132,8 @@ struct record_sink {
     // or track ends are missing from what is kept.
     bool incomplete = false;
     // Why finish could not make the record whole: the errno of the store
-    // that failed, ENOMEM for storage.
+    // that failed, ENOMEM for storage. 0 again when a file starts, so no
+    // file is told another's reason.
     int lost = 0;
     record_scratch scratch;
 

@@ -1,13 +1,17 @@
 // The row of a file as the table's sink finishes it: what the scan found
 // and what the search found, with the record's values counted.
 #include "csv/csv_sink.h"
+#include "support/failing_allocation.h"
 #include "support/finish_file.h"
 #include "support/md5_of.h"
 #include "support/midi_builder.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -61,6 +65,54 @@ TEST(CsvSink, ARowMissingAnEventIsNotKept)
     sink->values.incomplete = true;
     smf::scan_result scan{};
     EXPECT_FALSE(sink->finish(scan, found_file{"T.MID", "T.MID", 0}, out));
+}
+
+// Each file's row is lost for a reason of its own: one whose Set Tempo
+// events cannot be read back from their temporary file (a fault of the
+// disk), then one that finds no memory for its row, then one that ran out
+// of storage during its scan.
+TEST(CsvSink, EachLostRowSaysItsOwnReason)
+{
+    std::unique_ptr<csv_sink> sink(new csv_sink);
+    size_stores(sink->values, 64, 64, 64);
+    {
+        file_output out;
+        sink->start(out);
+        sink->values.on_header({1, 1, 96});
+        for (uint64_t tick = 0; tick < 100; ++tick) sink->values.on_tempo({500000, 0, tick});
+        sink->values.on_track_end({0, 200});
+        FILE *spill = sink->values.tempos.entries.spill;
+        ASSERT_NE(spill, nullptr);
+        // The temporary file now ends before what was stored in it.
+        ASSERT_EQ(std::fflush(spill), 0);
+        ASSERT_EQ(ftruncate(fileno(spill), 100), 0);
+        smf::scan_result scan{};
+        EXPECT_FALSE(sink->finish(scan, found_file{"T.MID", "T.MID", 0}, out));
+        EXPECT_EQ(sink->values.lost, EIO);
+    }
+    {
+        file_output out;
+        sink->start(out);
+        sink->values.on_header({0, 1, 96});
+        // No temporary file either: the row has nowhere to go.
+        out.body.open_spill = [](void *) -> FILE * { return nullptr; };
+        smf::scan_result scan{};
+        failing_allocations fail({1, 2, 3});
+        EXPECT_FALSE(sink->finish(scan, found_file{"U.MID", "U.MID", 0}, out));
+        EXPECT_GT(fail.count(), 0);
+        EXPECT_EQ(sink->values.lost, ENOMEM) << "the reason of the file before";
+    }
+    const bytes quiet = midi::smf(0, 500, {end_of_track(1000)});
+    EXPECT_NE(finished_output(quiet, *sink), "(not kept)") << "memory again";
+    EXPECT_EQ(sink->values.lost, 0);
+    {
+        file_output out;
+        sink->start(out);
+        sink->values.incomplete = true;
+        smf::scan_result scan{};
+        EXPECT_FALSE(sink->finish(scan, found_file{"T.MID", "T.MID", 0}, out));
+        EXPECT_EQ(sink->values.lost, ENOMEM);
+    }
 }
 
 } // namespace
