@@ -211,7 +211,7 @@ int catalogue_all(const run_settings &settings, int argc, char **argv, int first
     open_task_source(source, settings, argc, argv, first);
     pool_settings pool;
     pool.jobs = jobs_within(static_cast<int>(settings.options.jobs), open_file_limit(),
-                            settings.options.json);
+                            output_of(settings.options));
     // The budgets of every task, and of a task made after a failed write,
     // which goes through no more: it waits with the budgets of one that
     // never could.

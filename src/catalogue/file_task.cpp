@@ -129,16 +129,26 @@ void say_outcome(file_task &task, search_outcome outcome, int error)
     set_message(task, nullptr, error, 1);
 }
 
-size_t descriptors_per_task(bool json)
+task_output output_of(const options_record &options)
 {
-    // A folder and a file, and the temporary files: of the listing's
-    // output, or of the record's and of its three stores of events.
-    return 2 + (json ? 4 : 1);
+    if (options.json) return task_output::record;
+    return options.csv ? task_output::table : task_output::listing;
 }
 
-int jobs_within(int jobs, size_t open_files, bool json)
+size_t descriptors_per_task(task_output output)
 {
-    const size_t per_task = descriptors_per_task(json);
+    // A folder and a file, the temporary file of the output, and those of
+    // the stores of events: a record's three, a table row's store of Set
+    // Tempo events (it keeps no texts or program changes).
+    const size_t stores = output == task_output::record  ? 3
+                          : output == task_output::table ? 1
+                                                         : 0;
+    return 2 + 1 + stores;
+}
+
+int jobs_within(int jobs, size_t open_files, task_output output)
+{
+    const size_t per_task = descriptors_per_task(output);
     while (jobs > 1 && pool_slots(jobs) * per_task + descriptors_of_run > open_files) --jobs;
     return jobs < 1 ? 1 : jobs;
 }

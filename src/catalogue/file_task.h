@@ -123,8 +123,12 @@ void set_task_temp_folder(file_task &task, const run_settings &settings);
 // beside the few the run itself holds (descriptors_of_run). Fewer jobs
 // print the same; at least one is kept.
 const size_t descriptors_of_run = 16;
-size_t descriptors_per_task(bool json);
-int jobs_within(int jobs, size_t open_files, bool json);
+// What a task's output is made of, for the temporary files behind it: a
+// listing's (the duplicates' too), a table row's or a record's.
+enum class task_output { listing, table, record };
+task_output output_of(const options_record &options);
+size_t descriptors_per_task(task_output output);
+int jobs_within(int jobs, size_t open_files, task_output output);
 
 // Opens and scans the task's file (and closes it) and builds what it shows; nothing
 // for a message. Never throws.

@@ -45,26 +45,32 @@ TEST(TaskBudget, JobsThatTheDescriptorsCanServe)
     struct jobs_case {
         int jobs;
         size_t open_files;
-        bool json;
+        task_output output;
         int kept;
     };
+    const task_output listing = task_output::listing, table = task_output::table,
+                      record = task_output::record;
     const jobs_case cases[] = {
-        {1, 20, false, 1},          // one job whatever the limit
-        {256, 64, false, 3},        // 14 tasks of 3 and 16: 58
-        {256, 64, true, 1},         // 2 jobs keep 10 tasks of 5 and 16: 66
-        {256, 1024, false, 83},     // 334 tasks of 3 and 16: 1018
-        {1024, 1048576, true, 1024},
-        {8, 4096, true, 8},
+        {1, 20, listing, 1},        // one job whatever the limit
+        {256, 64, listing, 3},      // 14 tasks of 3 and 16: 58
+        {256, 64, table, 2},        // 10 tasks of 4 and 16: 56
+        {256, 64, record, 1},       // 2 jobs keep 10 tasks of 6 and 16: 76
+        {256, 1024, listing, 83},   // 334 tasks of 3 and 16: 1018
+        {256, 1024, table, 62},     // 250 tasks of 4 and 16: 1016
+        {256, 1024, record, 41},    // 166 tasks of 6 and 16: 1012
+        {1024, 1048576, record, 1024},
+        {8, 4096, record, 8},
+        {8, 4096, table, 8},
     };
     for (const jobs_case &c : cases) {
-        int kept = jobs_within(c.jobs, c.open_files, c.json);
+        int kept = jobs_within(c.jobs, c.open_files, c.output);
         EXPECT_EQ(kept, c.kept) << c.jobs << " jobs, " << c.open_files << " files";
         if (kept > 1) {
-            EXPECT_LE(pool_slots(kept) * descriptors_per_task(c.json) + descriptors_of_run,
+            EXPECT_LE(pool_slots(kept) * descriptors_per_task(c.output) + descriptors_of_run,
                       c.open_files);
         }
         if (kept < c.jobs) {
-            EXPECT_GT(pool_slots(kept + 1) * descriptors_per_task(c.json) + descriptors_of_run,
+            EXPECT_GT(pool_slots(kept + 1) * descriptors_per_task(c.output) + descriptors_of_run,
                       c.open_files);
         }
     }
