@@ -152,9 +152,9 @@ TEST(FaultInjection, EachResourceFailingAtItsFirstMiddleAndLastUse)
                 // held back as a listing's partial line is.
                 if (f.expected == outcome::told && c.form == output_form::records && at > 1)
                     continue;
-                std::string spec = std::string(f.kind) + ":" + std::to_string(at) +
+                std::string plan = std::string(f.kind) + ":" + std::to_string(at) +
                                    (f.onward ? "+" : "") + "=" + f.error;
-                run_result r = run_failing(dir, c.args, {"QUIVERN_FAULTS=" + spec});
+                run_result r = run_failing(dir, c.args, {"QUIVERN_FAULTS=" + plan});
                 expect_outcome(normal, r, c, f, at);
             }
         }

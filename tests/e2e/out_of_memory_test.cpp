@@ -159,6 +159,19 @@ TEST(OutOfMemory, TheAcceptableShape)
         int status, signal;
         bool accepted;
     };
+    // Each case's run is judged against the normal one; accepted says
+    // whether its shape is one a run that ran out of memory may have.
+    auto expect_shapes = [](const run_result &normal_run, const auto &table, output_form form) {
+        for (const shape_case &s : table) {
+            run_result r;
+            r.out = s.out;
+            r.err = s.err;
+            r.status = s.status;
+            r.signal = s.signal;
+            std::string fault = shape_fault(normal_run, r, form);
+            EXPECT_EQ(fault.empty(), s.accepted) << s.what << ": " << fault;
+        }
+    };
     const std::string err = normal.err;
     const std::string told = err + "quivern: *" + oom;
     const shape_case cases[] = {
@@ -188,15 +201,7 @@ TEST(OutOfMemory, TheAcceptableShape)
         {"a loss with the wrong status", head, told, 0, 0, false},
         {"a message of its own", normal.out, err + "quivern: *: out of memory\n", 1, 0, false},
     };
-    for (const shape_case &s : cases) {
-        run_result r;
-        r.out = s.out;
-        r.err = s.err;
-        r.status = s.status;
-        r.signal = s.signal;
-        std::string fault = shape_fault(normal, r, output_form::headed_listing);
-        EXPECT_EQ(fault.empty(), s.accepted) << s.what << ": " << fault;
-    }
+    expect_shapes(normal, cases, output_form::headed_listing);
     run_result records;
     records.out = "{\"path\":\"A.MID\"}\n{\"path\":\"B.MID\"}\n";
     records.err = banner;
@@ -231,15 +236,7 @@ TEST(OutOfMemory, TheAcceptableShape)
         {"no empty line between sets", "fingerprint 1, 2 files:\nB\nC\nfingerprint 2, 2 files:\nD\nE\n",
          lost, 1, 0, false},
     };
-    for (const shape_case &s : set_cases) {
-        run_result r;
-        r.out = s.out;
-        r.err = s.err;
-        r.status = s.status;
-        r.signal = s.signal;
-        std::string fault = shape_fault(sets, r, output_form::duplicates);
-        EXPECT_EQ(fault.empty(), s.accepted) << s.what << ": " << fault;
-    }
+    expect_shapes(sets, set_cases, output_form::duplicates);
 }
 
 } // namespace
