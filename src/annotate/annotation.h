@@ -4,7 +4,9 @@
 #ifndef QUIVERN_ANNOTATE_ANNOTATION_H
 #define QUIVERN_ANNOTATE_ANNOTATION_H
 
+#include "annotate/line_head.h"
 #include "output/file_output.h"
+#include "output/output.h"
 
 #include <cstddef>
 
@@ -14,15 +16,50 @@
 const int annotation_line_max = 75;
 const size_t annotation_line_room = 100;
 
+// The longest line as it is printed: two blanks, the line, a line feed.
+const size_t printed_line_max = annotation_line_room + 3;
+
 struct annotation_output {
     file_output *to = nullptr;   // its body takes the lines
     bool timed = false;          // a line head carries a time stamp
     bool terminal = false;       // standard output is a terminal
+    line_head_cache head;        // the head of the line before
 };
 
-// Stores one annotation line (len bytes, no zero byte among them) as it is
-// printed: two blanks, the line by the terminal rule, a line feed. A line
-// that cannot be stored is dropped silently.
-void append_annotation(annotation_output &out, const char *line, size_t len);
+// A line being printed. It is made in place at the end of the body when
+// the body's block has room for the longest line, else in `spare` and
+// appended from there; either way the body stores it whole or drops it
+// whole.
+struct printed_line {
+    char *at;                        // the two blanks, then the line
+    char spare[printed_line_max];
+};
+
+// Starts a line: two blanks; returns where the line itself goes (room for
+// annotation_line_room characters and the line feed).
+inline char *start_line(annotation_output &out, printed_line &line)
+{
+    char *room = body_room(*out.to, printed_line_max);
+    line.at = room ? room : line.spare;
+    line.at[0] = ' ';
+    line.at[1] = ' ';
+    return line.at + 2;
+}
+
+// Stores the line of len characters (no zero byte among them, at most
+// annotation_line_room) that start_line began, as it is printed: by the
+// terminal rule, with a line feed. A line that cannot be stored is
+// dropped silently.
+inline void end_line(annotation_output &out, printed_line &line, size_t len)
+{
+    if (len > annotation_line_room) len = annotation_line_room;
+    char *text = line.at + 2;
+    if (out.terminal) make_shown(text, len);
+    text[len] = '\n';
+    if (line.at == line.spare)
+        append_body(*out.to, line.spare, len + 3);
+    else
+        commit_body(*out.to, len + 3);
+}
 
 #endif

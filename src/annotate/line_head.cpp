@@ -2,6 +2,8 @@
 
 #include "output/formatters.h"
 
+#include <cstring>
+
 namespace {
 
 // The track number as "%2d" writes it: a blank before a single digit, and
@@ -23,14 +25,43 @@ int write_track_number(char *buf, int32_t track)
     return n;
 }
 
+const uint64_t usec_per_second = 1000000;
+
+// The head, and where its two digits of seconds are (0 untimed).
+int make_line_head(char *buf, bool timed, uint64_t time_usec, int32_t track, int &seconds_at)
+{
+    int n = 0;
+    seconds_at = 0;
+    if (timed) {
+        n = format_play_time(time_usec, buf);
+        seconds_at = n - 2;   // the time stamp ends with them
+        buf[n++] = ' ';
+    }
+    return n + write_track_number(buf + n, track);
+}
+
 } // namespace
 
 int format_line_head(char *buf, bool timed, uint64_t time_usec, int32_t track)
 {
-    int n = 0;
-    if (timed) {
-        n = format_play_time(time_usec, buf);
-        buf[n++] = ' ';
+    int seconds_at;
+    return make_line_head(buf, timed, time_usec, track, seconds_at);
+}
+
+int cached_line_head(line_head_cache &cache, char *buf, bool timed, uint64_t time_usec,
+                     int32_t track)
+{
+    const uint64_t second = timed ? time_usec / usec_per_second : 0;
+    if (!cache.valid || track != cache.track || second / 60 != cache.second / 60) {
+        cache.len = make_line_head(cache.text, timed, time_usec, track, cache.seconds_at);
+        cache.track = track;
+        cache.valid = true;
+    } else if (second != cache.second) {
+        const unsigned in_minute = static_cast<unsigned>(second % 60);
+        cache.text[cache.seconds_at] = static_cast<char>('0' + in_minute / 10);
+        cache.text[cache.seconds_at + 1] = static_cast<char>('0' + in_minute % 10);
     }
-    return n + write_track_number(buf + n, track);
+    cache.second = second;
+    std::memcpy(buf, cache.text, sizeof cache.text);
+    return cache.len;
 }

@@ -17,4 +17,21 @@ const int line_head_max = 21;
 // 100 minutes or more.
 int format_line_head(char *buf, bool timed, uint64_t time_usec, int32_t track);
 
+// The head of the line before. A file's lines come track by track, in
+// runs of one second or one minute, so a head is mostly the last one
+// again, or the last one with other seconds.
+struct line_head_cache {
+    bool valid = false;
+    int32_t track = 0;
+    uint64_t second = 0;       // of the time stamp, 0 untimed
+    int len = 0;
+    int seconds_at = 0;        // where the time stamp's two digits of seconds are
+    char text[line_head_max + 1] = {};
+};
+
+// The same as format_line_head, by way of the head before: buf holds at
+// least line_head_max + 1 characters, which may all be written.
+int cached_line_head(line_head_cache &cache, char *buf, bool timed, uint64_t time_usec,
+                     int32_t track);
+
 #endif

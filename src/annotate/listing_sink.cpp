@@ -7,7 +7,10 @@
 
 void listing_sink::start(file_output &out)
 {
-    lines = annotation_output{&out, settings.time, settings.terminal};
+    lines = annotation_output{};
+    lines.to = &out;
+    lines.timed = settings.time;
+    lines.terminal = settings.terminal;
     clear_drum_usage(drums);
 }
 

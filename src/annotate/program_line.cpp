@@ -16,8 +16,9 @@ const int channel_label_length = 24;
 void append_program_line(annotation_output &out, const smf::program_event &e)
 {
     // Head, label and the longest name always fit a single line.
-    char line[annotation_line_room];
-    int len = format_line_head(line, out.timed, e.time_usec, e.track);
+    printed_line printed;
+    char *line = start_line(out, printed);
+    int len = cached_line_head(out.head, line, out.timed, e.time_usec, e.track);
     char *label = line + len;
     std::memcpy(label, channel_label, channel_label_length);
     label[17] = e.channel < 10 ? ' ' : static_cast<char>('0' + e.channel / 10);
@@ -26,5 +27,5 @@ void append_program_line(annotation_output &out, const smf::program_event &e)
     const char *name = program_name(e.channel == smf::drum_channel, e.program);
     size_t name_length = std::strlen(name);
     std::memcpy(line + len, name, name_length);
-    append_annotation(out, line, static_cast<size_t>(len) + name_length);
+    end_line(out, printed, static_cast<size_t>(len) + name_length);
 }

@@ -17,9 +17,9 @@ const int continuation_indent = 5;
 const int continuation_indent_timed = 11;
 
 // Head, blank, label, ':' and blank; returns the length so far.
-int begin_first_line(char *line, const annotation_output &out, const smf::text_event &e)
+int begin_first_line(char *line, annotation_output &out, const smf::text_event &e)
 {
-    int n = format_line_head(line, out.timed, e.time_usec, e.track);
+    int n = cached_line_head(out.head, line, out.timed, e.time_usec, e.track);
     line[n++] = ' ';
     std::memcpy(line + n, text_labels[e.type], 4);
     n += 4;
@@ -35,21 +35,36 @@ int begin_continuation_line(char *line, const annotation_output &out)
     return n;
 }
 
+// The data bytes as they are shown: a zero byte would end the stored line
+// early.
+void copy_text(char *to, const uint8_t *data, uint32_t len)
+{
+    for (uint32_t i = 0; i < len; ++i) to[i] = data[i] ? static_cast<char>(data[i]) : '_';
+}
+
 } // namespace
 
-// Bytes go out unchanged, control bytes included, but for zero bytes, which
-// would end the stored line early; a line breaks at the character count
-// alone, always right after a data byte.
+// Bytes go out unchanged, control bytes included, but for zero bytes; a
+// line breaks at the character count alone, always right after a data
+// byte. The head of a first line is shorter than a line, so each line
+// takes at least one byte.
 void append_text_lines(annotation_output &out, const smf::text_event &e)
 {
-    char line[annotation_line_max + 1];
+    const uint8_t *data = e.data;
+    uint32_t left = e.len;
+    if (left == 0) return;
+    printed_line printed;
+    char *line = start_line(out, printed);
     int n = begin_first_line(line, out, e);
-    for (uint32_t i = 0; i < e.len; ++i) {
-        line[n++] = e.data[i] ? static_cast<char>(e.data[i]) : '_';
-        bool last = i + 1 == e.len;
-        if (n == annotation_line_max || last) {
-            append_annotation(out, line, static_cast<size_t>(n));
-            if (!last) n = begin_continuation_line(line, out);
-        }
+    for (;;) {
+        const uint32_t room = static_cast<uint32_t>(annotation_line_max - n);
+        const uint32_t take = left < room ? left : room;
+        copy_text(line + n, data, take);
+        data += take;
+        left -= take;
+        end_line(out, printed, static_cast<size_t>(n) + take);
+        if (left == 0) return;
+        line = start_line(out, printed);
+        n = begin_continuation_line(line, out);
     }
 }

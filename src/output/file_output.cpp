@@ -58,11 +58,12 @@ const size_t line_hold = 1024;
 // the part of a line after it, held back, is lost with the rest. A line
 // too long to hold back (a record) may have gone out in part by then: it
 // is ended where it stopped, so that what follows begins a line of its own.
-int write_body(const file_output &out, FILE *to, int &lost)
+int write_body(const file_output &out, FILE *to, int &lost, char *room, size_t room_size)
 {
     bool in_line = false;   // what went out ends inside a line
     spool_reader reader;
     start_reading(reader, out.body);
+    read_into(reader, room, room_size);
     char held[line_hold];
     size_t held_len = 0;
     const char *data;
@@ -92,7 +93,18 @@ int write_body(const file_output &out, FILE *to, int &lost)
     return error ? error : write_bytes(to, held, held_len);
 }
 
+size_t free_block_room(const file_output &out)
+{
+    return out.body.block ? out.body.block_capacity - out.body.block_size : 0;
+}
+
 } // namespace
+
+size_t read_back_size(const file_output &out)
+{
+    size_t free = free_block_room(out);
+    return free > spool_chunk_size ? free : spool_chunk_size;
+}
 
 int write_out(file_output &out, FILE *to, int &lost)
 {
@@ -101,7 +113,10 @@ int write_out(file_output &out, FILE *to, int &lost)
     lost = out.body.lost;
     int error = out.body.through_error;
     if (!error) error = write_bytes(to, head_data(out), out.head_size);
-    if (!error && spool_readable(out.body, lost)) error = write_body(out, to, lost);
+    char *room = out.body.block ? out.body.block + out.body.block_size : nullptr;
+    const size_t room_size = free_block_room(out);
+    if (!error && spool_readable(out.body, lost, room, room_size))
+        error = write_body(out, to, lost, room, room_size);
     clear_output(out);
     end_through(out);
     return error;

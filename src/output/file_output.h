@@ -63,6 +63,12 @@ inline char *reserve_body(file_output &out, size_t len, size_t *room)
 int write_out(file_output &out, FILE *to, int &lost);
 int write_out(file_output &out, FILE *to);
 
+// The bytes of the body's temporary file that write_out reads back at a
+// time: the room of the block past its bytes (memory the budget has paid
+// for already, and idle while the body is written) when that is larger
+// than a reader's chunk, else a chunk.
+size_t read_back_size(const file_output &out);
+
 // True when the body's temporary file (if any) reads back whole; else
 // false with error set.
 inline bool body_readable(const file_output &out, int &error)

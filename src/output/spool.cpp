@@ -202,12 +202,12 @@ int seek_to(FILE *f, uint64_t offset)
 // Reads the next want bytes of the temporary file into the chunk. A read
 // that fails is tried once more from the same place, so that a fault that
 // passes costs nothing; what was read of a failed read is not trusted.
-bool read_chunk(spool_reader &r, size_t want)
+bool read_chunk(spool_reader &r, char *to, size_t want)
 {
     FILE *spill = r.from->spill;
     for (int attempt = 0; attempt < 2; ++attempt) {
         errno = 0;
-        if (std::fread(r.chunk, 1, want, spill) == want) {
+        if (std::fread(to, 1, want, spill) == want) {
             r.error = 0;
             return true;
         }
@@ -228,7 +228,16 @@ void start_reading(spool_reader &r, const spool &s)
     r.block_read = false;
     r.block_skip = 0;
     r.error = 0;
+    r.room = nullptr;
+    r.room_size = 0;
     if (r.spill_left > 0) std::rewind(s.spill);
+}
+
+void read_into(spool_reader &r, char *room, size_t size)
+{
+    if (!room || size <= spool_chunk_size) return;
+    r.room = room;
+    r.room_size = size;
 }
 
 void start_reading_at(spool_reader &r, const spool &s, uint64_t offset)
@@ -248,16 +257,17 @@ void start_reading_at(spool_reader &r, const spool &s, uint64_t offset)
 bool next_chunk(spool_reader &r, const char **data, size_t *len)
 {
     if (r.spill_left > 0) {
-        size_t want = r.spill_left < spool_chunk_size ? static_cast<size_t>(r.spill_left)
-                                                     : spool_chunk_size;
-        if (!read_chunk(r, want)) {
+        char *to = r.room ? r.room : r.chunk;
+        const size_t size = r.room ? r.room_size : spool_chunk_size;
+        size_t want = r.spill_left < size ? static_cast<size_t>(r.spill_left) : size;
+        if (!read_chunk(r, to, want)) {
             r.spill_left = 0;
             r.block_read = true;
             return false;
         }
         r.spill_left -= want;
         r.offset += want;
-        *data = r.chunk;
+        *data = to;
         *len = want;
         return true;
     }
@@ -269,11 +279,12 @@ bool next_chunk(spool_reader &r, const char **data, size_t *len)
     return true;
 }
 
-bool spool_readable(const spool &s, int &error)
+bool spool_readable(const spool &s, int &error, char *room, size_t room_size)
 {
     if (!s.spill || s.spill_size == 0) return true;
     spool_reader reader;
     start_reading(reader, s);
+    read_into(reader, room, room_size);
     const char *data;
     size_t len;
     while (reader.spill_left > 0 && next_chunk(reader, &data, &len)) {

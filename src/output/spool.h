@@ -107,13 +107,10 @@ int spool_end_through(spool &s);
 // went through is not held).
 inline uint64_t spool_size(const spool &s) { return s.spill_size + s.block_size; }
 
-// True when the temporary file (if any) reads back whole; else false with
-// error set. The spool may be read as usual afterwards.
-bool spool_readable(const spool &s, int &error);
-
 // Reads a spool back in the order it was stored, a chunk at a time: the
-// temporary file's bytes through `chunk`, then the block's in place. The
-// spool must not change while it is read.
+// temporary file's bytes through `chunk` (or a larger room the caller
+// gives, see read_into), then the block's in place. The spool must not
+// change while it is read.
 const size_t spool_chunk_size = 32768;
 
 struct spool_reader {
@@ -123,10 +120,22 @@ struct spool_reader {
     bool block_read;
     size_t block_skip;               // bytes of the block before where reading starts
     int error;                       // the temporary file could not be read back: why
+    char *room;                      // where the temporary file is read to, if not chunk
+    size_t room_size;
     char chunk[spool_chunk_size];
 };
 
+// True when the temporary file (if any) reads back whole; else false with
+// error set. The spool may be read as usual afterwards. The file is read
+// into room (room_size bytes) when that is larger than a chunk.
+bool spool_readable(const spool &s, int &error, char *room = nullptr, size_t room_size = 0);
+
 void start_reading(spool_reader &r, const spool &s);
+
+// Has the reader read the temporary file into room (size bytes, which
+// stay the reader's until it is done) in place of its chunk, when room is
+// the larger: fewer and larger reads.
+void read_into(spool_reader &r, char *room, size_t size);
 
 // The same from the given byte of the spool on.
 void start_reading_at(spool_reader &r, const spool &s, uint64_t offset);

@@ -44,4 +44,36 @@ TEST(LineHead, TrackNumberAndTimeStamp)
     }
 }
 
+struct head_step {
+    int32_t track;
+    uint64_t time_usec;
+};
+
+// One cache through runs of lines as a file gives them: the same second
+// again, other seconds of one minute, the next minute, another track,
+// longer and shorter heads. Each head is the one made anew.
+TEST(LineHead, TheHeadBeforeMadeOver)
+{
+    const head_step steps[] = {
+        {0, 0},           {0, 999999},      {0, 1000000},     {0, 59999999},
+        {0, 60000000},    {0, 61000000},    {0, 61500000},    {0, 119000000},
+        {1, 119000000},   {1, 119000001},   {100, 119000001}, {100, 125000000},
+        {9, 125000000},   {9, 5999000000u}, {9, 6000000000u}, {9, 6001000000u},
+        {9, 6059000000u}, {9, 6060000000u}, {9, 5000000},     {9, 5000000},
+        {32766, UINT64_MAX - 1000000},       {32766, UINT64_MAX}, {0, 0},
+    };
+    for (bool timed : {true, false}) {
+        line_head_cache cache;
+        for (const head_step &s : steps) {
+            char made[line_head_max + 1];
+            int n = format_line_head(made, timed, s.time_usec, s.track);
+            char buf[line_head_max + 8];
+            std::memset(buf, 'x', sizeof buf);
+            int cached = cached_line_head(cache, buf, timed, s.time_usec, s.track);
+            EXPECT_EQ(std::string(buf, size_t(cached)), std::string(made, size_t(n)))
+                << "track " << s.track << " at " << s.time_usec << (timed ? " timed" : "");
+        }
+    }
+}
+
 } // namespace

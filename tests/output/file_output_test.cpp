@@ -541,7 +541,7 @@ TEST(FileOutput, AFailedWriteIsReportedAndTheOutputEmptied)
 
 #if defined(__GLIBC__)
 // A temporary file that reads back whole once and then fails from its
-// second chunk on (a disk going bad between the check of what it holds and
+// second piece on (a disk going bad between the check of what it holds and
 // the copy): what was written of the body is lost with the rest, told;
 // what went out ends with a whole line: short lines end where they did,
 // and a line too long to hold back (a record), cut, is ended where it
@@ -556,10 +556,10 @@ TEST(FileOutput, AReadBackThatFailsDuringTheCopyEndsWithAWholeLine)
     const struct {
         const char *what;
         std::string body;
-        std::string kept;
+        bool one_line;
     } cases[] = {
-        {"lines", lines, lines.substr(0, lines.rfind('\n', c - 1) + 1)},
-        {"one long line", record, record.substr(0, c) + "\n"},
+        {"lines", lines, false},
+        {"one long line", record, true},
     };
     for (const auto &k : cases) {
         test_disk disk;
@@ -569,17 +569,21 @@ TEST(FileOutput, AReadBackThatFailsDuringTheCopyEndsWithAWholeLine)
         out.body.open_spill_context = &disk;
         append_all(out, cut(k.body, pieces_summing(k.body.size(), c / 3)));
         ASSERT_NE(out.body.spill, nullptr) << k.what;
-        ASSERT_GE(out.body.spill_size, 2 * c) << k.what;
-        // The check reads the whole file; the copy fails at its second chunk.
-        disk.failing_from = c;
+        // The check reads the whole file; the copy fails at its second
+        // piece.
+        const size_t piece = read_back_size(out);
+        ASSERT_GT(out.body.spill_size, piece) << k.what;
+        disk.failing_from = piece;
+        const std::string kept = k.one_line ? k.body.substr(0, piece) + "\n"
+                                            : k.body.substr(0, k.body.rfind('\n', piece - 1) + 1);
         int lost = 0;
         stream_ptr f = temporary_stream();
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(write_out(out, f.get(), lost), 0) << k.what;
         EXPECT_EQ(lost, EIO) << k.what;
         const std::string text = stream_text(f.get());
-        EXPECT_EQ(text.size(), k.kept.size()) << k.what;
-        EXPECT_TRUE(text == k.kept) << k.what;
+        EXPECT_EQ(text.size(), kept.size()) << k.what;
+        EXPECT_TRUE(text == kept) << k.what;
     }
 }
 #endif
