@@ -26,40 +26,37 @@ struct annotation_output {
     line_head_cache head;        // the head of the line before
 };
 
-// A line being printed. It is made in place at the end of the body when
-// the body's block has room for the longest line, else in `spare` and
-// appended from there; either way the body stores it whole or drops it
-// whole.
-struct printed_line {
-    char *at;                        // the two blanks, then the line
-    char spare[printed_line_max];
-};
+// A line is printed in place at the end of the body when the body's
+// block has room for the longest line, else in a spare buffer of
+// printed_line_max bytes and appended from there; either way the body
+// stores it whole or drops it whole. Nothing else may be appended to the
+// body between the start of a line and its end.
 
-// Starts a line: two blanks; returns where the line itself goes (room for
-// annotation_line_room characters and the line feed).
-inline char *start_line(annotation_output &out, printed_line &line)
+// Starts a line: two blanks, at the end of the body or in spare; returns
+// where they are. The line itself follows them, with room for
+// annotation_line_room characters and the line feed.
+inline char *start_line(file_output &to, char *spare)
 {
-    char *room = body_room(*out.to, printed_line_max);
-    line.at = room ? room : line.spare;
-    line.at[0] = ' ';
-    line.at[1] = ' ';
-    return line.at + 2;
+    char *room = body_room(to, printed_line_max);
+    char *at = room ? room : spare;
+    at[0] = ' ';
+    at[1] = ' ';
+    return at;
 }
 
 // Stores the line of len characters (no zero byte among them, at most
-// annotation_line_room) that start_line began, as it is printed: by the
-// terminal rule, with a line feed. A line that cannot be stored is
+// annotation_line_room) after the blanks at `at`, as it is printed: by
+// the terminal rule, with a line feed. A line that cannot be stored is
 // dropped silently.
-inline void end_line(annotation_output &out, printed_line &line, size_t len)
+inline void end_line(file_output &to, bool terminal, char *at, char *spare, size_t len)
 {
     if (len > annotation_line_room) len = annotation_line_room;
-    char *text = line.at + 2;
-    if (out.terminal) make_shown(text, len);
-    text[len] = '\n';
-    if (line.at == line.spare)
-        append_body(*out.to, line.spare, len + 3);
+    if (terminal) make_shown(at + 2, len);
+    at[len + 2] = '\n';
+    if (at == spare)
+        append_body(to, spare, len + 3);
     else
-        commit_body(*out.to, len + 3);
+        commit_body(to, len + 3);
 }
 
 #endif

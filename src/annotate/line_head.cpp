@@ -25,8 +25,6 @@ int write_track_number(char *buf, int32_t track)
     return n;
 }
 
-const uint64_t usec_per_second = 1000000;
-
 // The head, and where its two digits of seconds are (0 untimed).
 int make_line_head(char *buf, bool timed, uint64_t time_usec, int32_t track, int &seconds_at)
 {
@@ -48,20 +46,18 @@ int format_line_head(char *buf, bool timed, uint64_t time_usec, int32_t track)
     return make_line_head(buf, timed, time_usec, track, seconds_at);
 }
 
-int cached_line_head(line_head_cache &cache, char *buf, bool timed, uint64_t time_usec,
+int remake_line_head(line_head_cache &cache, bool timed, uint64_t second, uint64_t time_usec,
                      int32_t track)
 {
-    const uint64_t second = timed ? time_usec / usec_per_second : 0;
-    if (!cache.valid || track != cache.track || second / 60 != cache.second / 60) {
-        cache.len = make_line_head(cache.text, timed, time_usec, track, cache.seconds_at);
-        cache.track = track;
-        cache.valid = true;
-    } else if (second != cache.second) {
+    if (cache.valid && track == cache.track && second / 60 == cache.second / 60) {
         const unsigned in_minute = static_cast<unsigned>(second % 60);
         cache.text[cache.seconds_at] = static_cast<char>('0' + in_minute / 10);
         cache.text[cache.seconds_at + 1] = static_cast<char>('0' + in_minute % 10);
+    } else {
+        cache.len = make_line_head(cache.text, timed, time_usec, track, cache.seconds_at);
+        cache.track = track;
+        cache.valid = true;
     }
     cache.second = second;
-    std::memcpy(buf, cache.text, sizeof cache.text);
     return cache.len;
 }

@@ -3,6 +3,7 @@
 #define QUIVERN_ANNOTATE_LINE_HEAD_H
 
 #include <cstdint>
+#include <cstring>
 
 // The longest line head: the longest time stamp, a blank and a track
 // number of five digits. Heads of tracks 0 to 99 have 2 characters (8 with
@@ -29,9 +30,21 @@ struct line_head_cache {
     char text[line_head_max + 1] = {};
 };
 
+// The head for another second or track, made from the one before or anew.
+int remake_line_head(line_head_cache &cache, bool timed, uint64_t second, uint64_t time_usec,
+                     int32_t track);
+
 // The same as format_line_head, by way of the head before: buf holds at
 // least line_head_max + 1 characters, which may all be written.
-int cached_line_head(line_head_cache &cache, char *buf, bool timed, uint64_t time_usec,
-                     int32_t track);
+inline int cached_line_head(line_head_cache &cache, char *buf, bool timed, uint64_t time_usec,
+                            int32_t track)
+{
+    const uint64_t second = timed ? time_usec / 1000000 : 0;
+    const int len = cache.valid && second == cache.second && track == cache.track
+                        ? cache.len
+                        : remake_line_head(cache, timed, second, time_usec, track);
+    std::memcpy(buf, cache.text, sizeof cache.text);
+    return len;
+}
 
 #endif

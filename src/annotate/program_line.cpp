@@ -16,8 +16,10 @@ const int channel_label_length = 24;
 void append_program_line(annotation_output &out, const smf::program_event &e)
 {
     // Head, label and the longest name always fit a single line.
-    printed_line printed;
-    char *line = start_line(out, printed);
+    file_output &to = *out.to;
+    char spare[printed_line_max];
+    char *at = start_line(to, spare);
+    char *line = at + 2;
     int len = cached_line_head(out.head, line, out.timed, e.time_usec, e.track);
     char *label = line + len;
     std::memcpy(label, channel_label, channel_label_length);
@@ -27,5 +29,5 @@ void append_program_line(annotation_output &out, const smf::program_event &e)
     const char *name = program_name(e.channel == smf::drum_channel, e.program);
     size_t name_length = std::strlen(name);
     std::memcpy(line + len, name, name_length);
-    end_line(out, printed, static_cast<size_t>(len) + name_length);
+    end_line(to, out.terminal, at, spare, static_cast<size_t>(len) + name_length);
 }

@@ -28,9 +28,9 @@ int begin_first_line(char *line, annotation_output &out, const smf::text_event &
     return n;
 }
 
-int begin_continuation_line(char *line, const annotation_output &out)
+int begin_continuation_line(char *line, bool timed)
 {
-    int n = out.timed ? continuation_indent_timed : continuation_indent;
+    int n = timed ? continuation_indent_timed : continuation_indent;
     std::memset(line, ' ', static_cast<size_t>(n));
     return n;
 }
@@ -53,18 +53,22 @@ void append_text_lines(annotation_output &out, const smf::text_event &e)
     const uint8_t *data = e.data;
     uint32_t left = e.len;
     if (left == 0) return;
-    printed_line printed;
-    char *line = start_line(out, printed);
-    int n = begin_first_line(line, out, e);
+    // Kept apart from out: the bytes of a line may alias anything.
+    file_output &to = *out.to;
+    const bool timed = out.timed;
+    const bool terminal = out.terminal;
+    char spare[printed_line_max];
+    char *at = start_line(to, spare);
+    int n = begin_first_line(at + 2, out, e);
     for (;;) {
         const uint32_t room = static_cast<uint32_t>(annotation_line_max - n);
         const uint32_t take = left < room ? left : room;
-        copy_text(line + n, data, take);
+        copy_text(at + 2 + n, data, take);
         data += take;
         left -= take;
-        end_line(out, printed, static_cast<size_t>(n) + take);
+        end_line(to, terminal, at, spare, static_cast<size_t>(n) + take);
         if (left == 0) return;
-        line = start_line(out, printed);
-        n = begin_continuation_line(line, out);
+        at = start_line(to, spare);
+        n = begin_continuation_line(at + 2, timed);
     }
 }
