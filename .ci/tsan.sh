@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the test suite with ThreadSanitizer (clang) in build-tsan and runs
 # the tests that use threads: those of the gtest suites whose names begin
-# with JobPool (the pool of jobs) or Jobs (runs with --jobs end to end), in
+# with JobPool (the pool of jobs), ThreadPark (its sleeps and wake-ups) or
+# Jobs (runs with --jobs end to end), in
 # every build variant. Tests of threads belong in suites so named; the rest
 # of the suite runs under the other sanitizers. The first finding fails the
 # run.
@@ -30,6 +31,6 @@ cmake -B build-tsan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_TRY_COMPILE_PLATFORM_VARIABLES=CMAKE_CXX_STANDARD_LIBRARIES
 cmake --build build-tsan --parallel "$parallel"
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
-tests='^(JobPool|Jobs)[A-Za-z0-9]*\.'
+tests='^(JobPool|Jobs|ThreadPark)[A-Za-z0-9]*\.'
 ctest --test-dir build-tsan --output-on-failure --parallel "$parallel" -R "$tests" \
       --no-tests=error

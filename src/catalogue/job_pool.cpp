@@ -73,39 +73,98 @@ bool spin_for_task(pool_state &state, uint64_t &index)
     return got && !state.stopping.load(std::memory_order_relaxed);
 }
 
-// The worker counts itself asleep before it looks for a task a last time,
-// and the main thread counts the task made before it looks at the
-// sleepers (both in one total order): either the worker sees the task, or
-// the main thread sees the sleeper and, when the task needs it, wakes it.
-// The waker takes the sleeper off the count, so that the main thread,
-// making more tasks before the woken worker runs, does not wake another
-// for the same need. False once the pool stops.
-bool sleep_for_task(pool_state &state)
+uint64_t worker_bit(int worker) { return uint64_t(1) << (worker % 64); }
+
+std::atomic<uint64_t> &asleep_word(pool_state &state, int worker)
 {
-    std::unique_lock<std::mutex> hold(state.lock);
-    if (state.stopping.load(std::memory_order_relaxed)) return false;
-    state.sleeping.fetch_add(1, std::memory_order_seq_cst);
-    if (state.taken.load(std::memory_order_seq_cst) < state.made.load(std::memory_order_seq_cst)) {
-        state.sleeping.fetch_sub(1, std::memory_order_relaxed);
-        return true;
+    return state.asleep[worker / 64];
+}
+
+int lowest_bit(uint64_t bits)
+{
+    int n = 0;
+    while ((bits & 1) == 0) {
+        bits >>= 1;
+        ++n;
     }
-    state.wake_up.wait(hold, [&state] {
-        return state.wake_calls > 0 || state.stopping.load(std::memory_order_relaxed);
-    });
-    if (state.stopping.load(std::memory_order_relaxed)) return false;
-    --state.wake_calls;
+    return n;
+}
+
+// The worker sets its bit and counts itself asleep before it looks for a
+// task a last time, and the main thread counts the task made before it
+// looks at the sleepers (both in one total order): either the worker sees
+// the task, or the main thread sees the sleeper and, when the task needs
+// it, wakes it. The waker clears the sleeper's bit and takes it off the
+// count, so that the main thread, making more tasks before the woken
+// worker runs, does not wake another for the same need. A worker that
+// finds its bit cleared when it means to stay awake has a wake-up on its
+// way, and takes it (the commit then returns at once, or soon). True when
+// a waker woke the worker, false when it did not sleep after all (or the
+// pool stops).
+bool sleep_for_task(pool_state &state, int worker)
+{
+    thread_parker &parker = state.parkers[worker];
+    std::atomic<uint64_t> &word = asleep_word(state, worker);
+    const uint64_t bit = worker_bit(worker);
+    park_prepare(parker);
+    word.fetch_or(bit, std::memory_order_seq_cst);
+    state.sleeping.fetch_add(1, std::memory_order_seq_cst);
+    if (state.stopping.load(std::memory_order_seq_cst) ||
+        state.taken.load(std::memory_order_seq_cst) < state.made.load(std::memory_order_seq_cst)) {
+        if ((word.fetch_and(~bit, std::memory_order_seq_cst) & bit) != 0) {
+            state.sleeping.fetch_sub(1, std::memory_order_relaxed);
+            park_cancel(parker);
+            return false;
+        }
+    }
+    park_commit(parker);
     return true;
 }
 
-void wake_worker(pool_state &state)
+// Wakes the sleeper of the lowest number, if any still sleeps.
+bool wake_worker(pool_state &state)
 {
-    {
-        std::lock_guard<std::mutex> hold(state.lock);
-        if (state.sleeping.load(std::memory_order_relaxed) == 0) return;
-        state.sleeping.fetch_sub(1, std::memory_order_relaxed);
-        ++state.wake_calls;
+    for (size_t i = 0; i < state.asleep_words; ++i) {
+        uint64_t bits = state.asleep[i].load(std::memory_order_relaxed);
+        while (bits != 0) {
+            const uint64_t bit = bits & (~bits + 1);
+            const uint64_t before = state.asleep[i].fetch_and(~bit, std::memory_order_seq_cst);
+            if ((before & bit) != 0) {
+                state.sleeping.fetch_sub(1, std::memory_order_relaxed);
+                unpark(state.parkers[i * 64 + static_cast<size_t>(lowest_bit(bit))]);
+                return true;
+            }
+            bits = before & ~bit;
+        }
     }
-    state.wake_up.notify_one();
+    return false;
+}
+
+// More tasks wait than the workers that are awake will take: one of the
+// sleepers is needed.
+bool sleeper_needed(pool_state &state, int workers)
+{
+    const uint64_t waiting_tasks =
+        state.made.load(std::memory_order_seq_cst) - state.taken.load(std::memory_order_seq_cst);
+    const int sleeping = state.sleeping.load(std::memory_order_seq_cst);
+    return sleeping > 0 && waiting_tasks > static_cast<uint64_t>(workers - sleeping);
+}
+
+// One wake-up at a time: the woken worker, once it runs, wakes the next
+// if the tasks still need one, so that the main thread, which makes every
+// task, pays for one wake-up where a backlog needs several. A worker that
+// waking has chosen always runs and looks at the tasks, so a wake-up that
+// the main thread leaves to it is never lost.
+void wake_one(pool_state &state)
+{
+    state.waking.store(true, std::memory_order_seq_cst);
+    if (!wake_worker(state)) state.waking.store(false, std::memory_order_seq_cst);
+}
+
+void pass_wake_on(pool_state &state)
+{
+    state.waking.store(false, std::memory_order_seq_cst);
+    if (sleeper_needed(state, state.next_worker.load(std::memory_order_relaxed))) wake_one(state);
 }
 
 } // namespace
@@ -115,13 +174,26 @@ std::thread start_thread(void (*body)(void *), void *arg, void *)
     return std::thread(body, arg);
 }
 
-bool take_task(pool_state &state, uint64_t &index)
+bool open_pool_state(pool_state &state, size_t slots, int jobs)
+{
+    const size_t workers = static_cast<size_t>(jobs < 1 ? 1 : jobs);
+    state.workers = workers;
+    state.asleep_words = (workers + 63) / 64;
+    state.done = new (std::nothrow) std::atomic<bool>[slots]();
+    state.parkers = new (std::nothrow) thread_parker[workers];
+    state.asleep = new (std::nothrow) std::atomic<uint64_t>[state.asleep_words]();
+    if (!state.done || !state.parkers || !state.asleep) return false;
+    state.slots = slots;
+    return true;
+}
+
+bool take_task(pool_state &state, int worker, uint64_t &index)
 {
     for (;;) {
         // A stopped run drops the tasks nobody has begun.
         if (state.stopping.load(std::memory_order_acquire)) return false;
         if (claim_task(state, index) || spin_for_task(state, index)) return true;
-        if (!sleep_for_task(state)) return false;
+        if (sleep_for_task(state, worker)) pass_wake_on(state);
     }
 }
 
@@ -130,18 +202,18 @@ bool try_take_task(pool_state &state, uint64_t &index)
     return !state.stopping.load(std::memory_order_acquire) && claim_task(state, index);
 }
 
-// A task's mark is set without the lock. The main thread is signalled
-// only when it sleeps: it says so before it looks at the mark a last
-// time, and the worker looks after it set the mark (both in one total
-// order), so one of them sees the other.
+// A task's mark is set without a lock. The main thread is woken only by
+// the worker of the task it sleeps for: it says which before it looks at
+// the mark a last time, and the worker looks after it set the mark (both
+// in one total order), so one of them sees the other; the one that takes
+// the number back from awaited decides whether the main thread sleeps.
 void finish_task(pool_state &state, uint64_t index)
 {
     state.done[index % state.slots].store(true, std::memory_order_seq_cst);
-    if (!state.main_waiting.load(std::memory_order_seq_cst)) return;
-    // Taking the lock first makes sure the main thread is inside its wait,
-    // or has not yet looked at the mark, before it is signalled.
-    { std::lock_guard<std::mutex> hold(state.main_lock); }
-    state.task_done.notify_one();
+    uint64_t mine = index + 1;
+    if (state.awaited.load(std::memory_order_seq_cst) == mine &&
+        state.awaited.compare_exchange_strong(mine, 0, std::memory_order_seq_cst))
+        unpark(state.main_parker);
 }
 
 // A sleeping worker is woken only when the tasks not yet begun outnumber
@@ -155,9 +227,10 @@ bool hand_over_task(pool_state &state, int workers)
     const uint64_t made = state.made.load(std::memory_order_relaxed);
     state.done[made % state.slots].store(false, std::memory_order_relaxed);
     state.made.store(made + 1, std::memory_order_seq_cst);
+    if (!state.waking.load(std::memory_order_seq_cst) && sleeper_needed(state, workers))
+        wake_one(state);
     const uint64_t waiting_tasks = made + 1 - state.taken.load(std::memory_order_seq_cst);
     const int sleeping = state.sleeping.load(std::memory_order_seq_cst);
-    if (sleeping > 0 && waiting_tasks > static_cast<uint64_t>(workers - sleeping)) wake_worker(state);
     const int idle = sleeping + state.spinning.load(std::memory_order_relaxed);
     return waiting_tasks > static_cast<uint64_t>(idle);
 }
@@ -175,17 +248,24 @@ bool task_has_run(pool_state &state, uint64_t index)
 void wait_for_task(pool_state &state, uint64_t index)
 {
     std::atomic<bool> &done = state.done[index % state.slots];
-    std::unique_lock<std::mutex> hold(state.main_lock);
-    state.main_waiting.store(true, std::memory_order_seq_cst);
-    state.task_done.wait(hold, [&done] { return done.load(std::memory_order_seq_cst); });
-    state.main_waiting.store(false, std::memory_order_relaxed);
+    while (!done.load(std::memory_order_acquire)) {
+        park_prepare(state.main_parker);
+        state.awaited.store(index + 1, std::memory_order_seq_cst);
+        if (done.load(std::memory_order_seq_cst)) {
+            uint64_t mine = index + 1;
+            if (state.awaited.compare_exchange_strong(mine, 0, std::memory_order_seq_cst)) {
+                park_cancel(state.main_parker);
+                return;
+            }
+            // The task's worker took the number: its wake-up is on its way.
+        }
+        park_commit(state.main_parker);
+    }
 }
 
 void stop_workers(pool_state &state)
 {
-    {
-        std::lock_guard<std::mutex> hold(state.lock);
-        state.stopping.store(true, std::memory_order_release);
-    }
-    state.wake_up.notify_all();
+    state.stopping.store(true, std::memory_order_seq_cst);
+    if (!state.parkers) return;
+    for (size_t i = 0; i < state.workers; ++i) unpark(state.parkers[i]);
 }

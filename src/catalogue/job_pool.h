@@ -18,12 +18,12 @@
 #ifndef QUIVERN_CATALOGUE_JOB_POOL_H
 #define QUIVERN_CATALOGUE_JOB_POOL_H
 
+#include "platform/thread_park.h"
+
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <mutex>
 #include <new>
 #include <thread>
 #include <type_traits>
@@ -61,38 +61,55 @@ struct pool_settings {
 // without a lock: the main thread publishes each by counting it in `made`,
 // and a worker claims the next by counting it in `taken`. A worker that
 // finds none spins a little while (so that the next task, which the main
-// thread makes in a few microseconds, costs no wake-up), then sleeps; the
-// main thread wakes a sleeper only when more tasks wait than the workers
-// that are awake will take. Task i lives in slot i % slots; its mark says
-// it has run.
+// thread makes in a few microseconds, costs no wake-up), then sleeps on a
+// parker of its own, its bit set in `asleep`. A sleeper is woken only
+// when more tasks wait than the workers that are awake will take, and one
+// at a time: the main thread wakes one, and each woken worker wakes the
+// next if the tasks still need it, so the main thread, which makes every
+// task, pays for one wake-up however many a backlog needs. The main
+// thread, waiting for a task to run, is woken by the worker of that task
+// alone. So every sleep costs one system call on each side and no lock
+// is shared. Task i lives in slot i % slots; its mark says it has run.
 struct pool_state {
-    // Two locks, so that a worker that tells the waiting main thread its
-    // task has run never contends with the workers going to sleep.
-    std::mutex lock;                     // the sleepers' count and wake-ups
-    std::condition_variable wake_up;     // sleeping workers wait here
-    std::mutex main_lock;                // the main thread's wait
-    std::condition_variable task_done;   // the main thread waits here
-    std::atomic<bool> *done = nullptr;   // per slot: its task has run
+    std::atomic<bool> *done = nullptr;       // per slot: its task has run
     size_t slots = 0;
+    thread_parker *parkers = nullptr;        // per worker
+    size_t workers = 0;                      // the parkers
+    // A bit per worker: asleep (or going to sleep) and not yet taken off
+    // by a waker. Whoever clears a bit takes the worker off `sleeping`.
+    std::atomic<uint64_t> *asleep = nullptr;
+    size_t asleep_words = 0;
     // Each counter on a line of its own: made is written by the main
     // thread alone, taken by the workers.
     alignas(64) std::atomic<uint64_t> made{0};    // tasks handed over so far
     alignas(64) std::atomic<uint64_t> taken{0};   // tasks begun so far
     alignas(64) std::atomic<int> spinning{0};     // workers looking for a task before they sleep
-    std::atomic<int> sleeping{0};        // workers asleep and not yet woken; changed under lock
-    int wake_calls = 0;                  // wake-ups given and not yet taken; under lock
-    std::atomic<bool> main_waiting{false};   // the main thread waits for a task to run
+    std::atomic<int> sleeping{0};        // workers whose bit in asleep is set
+    std::atomic<int> next_worker{0};     // the number the next worker started takes
+    std::atomic<bool> waking{false};     // a woken worker has still to look whether another is needed
+    // 1 + the number of the task the main thread sleeps for; 0: it does not.
+    alignas(64) std::atomic<uint64_t> awaited{0};
+    thread_parker main_parker;
     std::atomic<bool> stopping{false};
 
     pool_state() = default;
     pool_state(const pool_state &) = delete;
     pool_state &operator=(const pool_state &) = delete;
-    ~pool_state() { delete[] done; }
+    ~pool_state()
+    {
+        delete[] done;
+        delete[] parkers;
+        delete[] asleep;
+    }
 };
 
-// A worker's side: the next task's number, looked for, spun for and slept
-// for in turn; false once the pool stops.
-bool take_task(pool_state &state, uint64_t &index);
+// Storage for the slot marks and the workers' parkers; false when there
+// is not enough of it.
+bool open_pool_state(pool_state &state, size_t slots, int jobs);
+
+// A worker's side (worker: its number, from 0): the next task's number,
+// looked for, spun for and slept for in turn; false once the pool stops.
+bool take_task(pool_state &state, int worker, uint64_t &index);
 
 // Takes the next task if one is waiting, without waiting for it.
 bool try_take_task(pool_state &state, uint64_t &index);
@@ -141,8 +158,9 @@ template <class Task, class Run>
 void pool_worker(void *arg)
 {
     job_pool<Task, Run> &pool = *static_cast<job_pool<Task, Run> *>(arg);
+    const int worker = pool.state.next_worker.fetch_add(1, std::memory_order_relaxed);
     uint64_t i;
-    while (take_task(pool.state, i)) {
+    while (take_task(pool.state, worker, i)) {
         (*pool.run)(pool.tasks[i % pool.state.slots]);
         finish_task(pool.state, i);
     }
@@ -161,17 +179,16 @@ void add_worker(job_pool<Task, Run> &pool)
     }
 }
 
-// Storage for the tasks, the threads and the slot marks; false when there
-// is not enough of it.
+// Storage for the tasks, the threads, the slot marks and the parkers;
+// false when there is not enough of it.
 template <class Task, class Run>
 bool open_pool(job_pool<Task, Run> &pool, int jobs)
 {
     size_t slots = pool_slots(jobs);
-    pool.state.done = new (std::nothrow) std::atomic<bool>[slots]();
+    if (!open_pool_state(pool.state, slots, jobs)) return false;
     pool.tasks = new (std::nothrow) Task[slots];
     pool.threads = new (std::nothrow) std::thread[static_cast<size_t>(jobs)];
-    if (!pool.state.done || !pool.tasks || !pool.threads) return false;
-    pool.state.slots = slots;
+    if (!pool.tasks || !pool.threads) return false;
     pool.jobs = jobs;
     return true;
 }
@@ -200,9 +217,10 @@ bool drive_pool(job_pool<Task, Run> &pool, Produce &produce, Consume &consume)
     uint64_t consumed = 0;
     bool more = true;
     for (;;) {
-        // Results that are ready go out first, so that output never waits
-        // for the making of later tasks.
-        while (consumed < made && task_has_run(pool.state, consumed))
+        // A result that is ready goes out, then the next task is made: one
+        // of each in turn, so that the output waits for the making of one
+        // task at most, and the workers for the writing of one result.
+        if (consumed < made && task_has_run(pool.state, consumed))
             if (!consume(pool.tasks[consumed++ % slots])) return false;
         if (more && made - consumed < slots) {
             more = produce(pool.tasks[made % slots]);
