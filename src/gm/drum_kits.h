@@ -15,11 +15,14 @@ int drum_kit_for_program(uint8_t program);
 // on the drum channel the drum kit the program selects.
 const char *program_name(bool drum_channel, uint8_t program);
 
-// [kit][note - first_drum_note]: 1 once the note was struck under the kit.
-// It tells which notes were struck, not how often. kit is the kit, 0 to 5,
-// under which notes are marked now; it is never 6.
+// [kit][note - first_drum_note]: true once the note was struck under the
+// kit. It tells which notes were struck, not how often. kit is the kit, 0
+// to 5, under which notes are marked now; it is never 6. The marks are
+// bool, not bytes: a store of a byte may change any object, so after each
+// mark the compiler would read kit again, where a run of drum notes can
+// keep it in a register.
 struct drum_usage_record {
-    uint8_t struck[drum_kit_count][drum_note_count];
+    bool struck[drum_kit_count][drum_note_count];
     int16_t kit;
 };
 
@@ -35,8 +38,10 @@ void select_drum_kit(drum_usage_record &usage, uint8_t program);
 // note-on of channel 10.
 inline void mark_drum_note(drum_usage_record &usage, uint8_t note)
 {
-    if (note >= first_drum_note && note <= last_drum_note)
-        usage.struck[usage.kit][note - first_drum_note] = 1;
+    // The kit's row is taken whatever the note, so that a loop of marks
+    // can take it once.
+    bool *row = usage.struck[usage.kit];
+    if (note >= first_drum_note && note <= last_drum_note) row[note - first_drum_note] = true;
 }
 
 #endif

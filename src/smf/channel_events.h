@@ -56,22 +56,37 @@ uint8_t finish_repeats(scan_state &s, Sink &sink, uint32_t data_left, uint8_t da
     byte_reader &r = s.reader;
     const unsigned char *start = window_next(r);
     const unsigned char *p = start;
-    const unsigned char *end = start + window_left(r);
+    // A repeat is walked while its data, a delta time of up to two bytes
+    // and the byte after it lie in the window: while p is at most last.
+    const uint32_t left = window_left(r);
+    if (left < data_left + 3) {
+        if constexpr (drums) sink.on_drum_note(data);
+        return finish_last_repeat<Sink, notes, note_events>(s, sink, data_left, data);
+    }
+    const unsigned char *last = start + (left - data_left - 3);
     const uint64_t first_tick = note_events ? track_ticks(s.clock) : 0;
     const uint8_t channel = static_cast<uint8_t>((s.read_ahead & 0x0F) + 1);
     uint32_t ticks = 0;
     uint8_t next = 0;
     for (;;) {
         if constexpr (drums) sink.on_drum_note(data);
-        if (static_cast<uint32_t>(end - p) < data_left + 3) break;
-        uint32_t delta;
-        uint32_t n = short_varlen(p + data_left, delta);
-        if (n == 0) break;
+        if (p > last) break;
+        // The delta time: one byte nearly always, then the byte after it;
+        // else two; a longer one ends the walk.
+        uint32_t delta = p[data_left];
+        uint8_t after = p[data_left + 1];
+        uint32_t taken = data_left + 2;
+        if (delta & 0x80) {
+            if (after & 0x80) break;
+            delta = (delta & 0x7Fu) << 7 | after;
+            after = p[data_left + 2];
+            taken = data_left + 3;
+        }
         report_note<Sink, notes, note_events>(
             sink, note_event{s.track_index, add_saturated(first_tick, ticks), channel, data, p[0]});
         ticks += delta;
-        next = p[data_left + n];
-        p += data_left + n + 1;
+        next = after;
+        p += taken;
         if (next & 0x80) break;
         data = next;
     }
@@ -137,7 +152,7 @@ void channel_event_two_bytes(scan_state &s, Sink &sink)
     else if ((notes || note_events) && (status & 0xF0) == status_note_on)
         channel_repeats_inline<Sink, false, notes, note_events>(s, sink, 1);
     else
-        channel_repeats<Sink, false, false>(s, sink, 1);
+        channel_repeats_inline<Sink, false, false>(s, sink, 1);
 }
 
 // Program changes one by one, each with its time: a byte read past the end

@@ -42,8 +42,10 @@ void other_meta(scan_state &s, Sink &sink, uint8_t type, uint32_t held)
     }
 }
 
+// False at End of Track, which ends the track where it stands: nothing
+// after it is read.
 template <class Sink>
-void meta_event(scan_state &s, Sink &sink)
+bool meta_event(scan_state &s, Sink &sink)
 {
     byte_reader &r = s.reader;
     uint8_t type = read_byte(r);
@@ -56,12 +58,12 @@ void meta_event(scan_state &s, Sink &sink)
     if (type >= 0x01 && type <= 0x0F) {
         text_meta(s, sink, type, held);
     } else if (type == meta_end_of_track) {
-        s.end_of_track = true;
-        return;
+        return false;
     } else {
         other_meta(s, sink, type, held);
     }
     next_event(s);
+    return true;
 }
 
 } // namespace smf

@@ -17,8 +17,14 @@ inline uint64_t add_saturated(uint64_t a, uint64_t b)
 
 inline uint64_t multiply_saturated(uint64_t a, uint64_t b)
 {
+#if defined(__GNUC__)
+    // The processor's overflow flag, in place of a 64-bit division.
+    uint64_t product;
+    return __builtin_mul_overflow(a, b, &product) ? time_max : product;
+#else
     if (a != 0 && b > time_max / a) return time_max;
     return a * b;
+#endif
 }
 
 } // namespace smf

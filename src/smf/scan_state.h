@@ -45,7 +45,6 @@ struct scan_state {
     // system event) is not taken as running status: it is no status at all
     // (unknown_status).
     uint8_t read_ahead;
-    bool end_of_track;
     int32_t track_index;     // 0-based; wider than the header's count, so it never wraps
     unsigned char meta_data[meta_data_max + 1];
     scan_result result;

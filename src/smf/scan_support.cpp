@@ -24,6 +24,7 @@ void set_time_base(track_clock &c, uint16_t division)
     c.ticks_per_quarter = smpte ? 0 : division;
     // The listing's clock takes 29 frames as 29, not as 29.97.
     c.smpte_ticks_per_sec = smpte ? smpte_frames(division) * smpte_ticks_per_frame(division) : 0;
+    set_rate(c);
 }
 
 // The bytes that are no status: data bytes where a status belongs, and the
@@ -64,9 +65,9 @@ void begin_scan(scan_state &s, input_handle file, uint64_t file_size)
     s.clock.tempo_usec = default_tempo_usec;
     s.clock.ticks_per_quarter = 0;
     s.clock.smpte_ticks_per_sec = 0;
+    set_rate(s.clock);
     start_track_clock(s.clock);
     s.read_ahead = 0;
-    s.end_of_track = false;
     s.track_index = 0;
     scan_result &found = s.result;
     found.status = 0;
@@ -183,6 +184,7 @@ uint32_t set_tempo(scan_state &s, uint32_t held)
     for (uint32_t i = 0; i < 3; ++i)
         tempo = tempo << 8 | (i < held ? s.meta_data[i] : 0u);
     s.clock.tempo_usec = tempo;
+    set_rate(s.clock);
     return tempo;
 }
 

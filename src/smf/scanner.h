@@ -11,7 +11,10 @@
 // already, and a channel handler that finds a data byte there goes on with
 // a running-status repeat itself. All bytes
 // come through the byte reader, whose refill rule (byte_reader.h) makes
-// a read past the end yield 0 and set eof, tested at the top of the loop.
+// a read past the end yield 0 and set eof. Every byte read after that is
+// 0 as well, so once the file has ended the byte read ahead is 0, no
+// status: eof is tested only where the loop finds no status, not for
+// every event.
 //
 // The scanner never skips by a chunk length: a track ends at its End of
 // Track event (or the end of the file), and the next chunk id is read from
@@ -25,34 +28,37 @@
 
 namespace smf {
 
+// Decodes the event whose status byte is read ahead. False when the track
+// ends: at its End of Track event, or at the end of the file.
 template <class Sink>
-void decode_event(scan_state &s, Sink &sink)
+bool decode_event(scan_state &s, Sink &sink)
 {
     // A chain of tests rather than a switch: the processor predicts them
     // better than the jump table a switch becomes, which missed at nearly
     // every change of status.
     uint8_t status = s.read_ahead;
-    if (status < 0x80)
+    if (status < 0x80) {
+        if (s.reader.eof) {
+            set_message(s, msg_unexpected_eof);
+            s.track_index = s.result.track_count;   // no further track
+            return false;
+        }
         unknown_status(s);
-    else if (status >= status_sysex)
-        status == status_meta ? meta_event(s, sink) : system_event(s);
-    else if ((status & 0xE0) == 0xC0)   // program change, channel pressure
+    } else if (status >= status_sysex) {
+        if (status == status_meta) return meta_event(s, sink);
+        system_event(s);
+    } else if ((status & 0xE0) == 0xC0) {   // program change, channel pressure
         channel_event_one_byte(s, sink);
-    else
+    } else {
         channel_event_two_bytes(s, sink);
+    }
+    return true;
 }
 
 template <class Sink>
 void run_event_loop(scan_state &s, Sink &sink)
 {
-    for (;;) {
-        if (s.end_of_track) return;
-        if (s.reader.eof) {
-            set_message(s, msg_unexpected_eof);
-            s.track_index = s.result.track_count;   // no further track
-            return;
-        }
-        decode_event(s, sink);
+    while (decode_event(s, sink)) {
     }
 }
 
@@ -68,7 +74,6 @@ bool scan_track(scan_state &s, Sink &sink)
     start_track_clock(s.clock);
     add_ticks(s.clock, read_varlen(s.reader));
     s.read_ahead = read_byte(s.reader);
-    s.end_of_track = false;
     run_event_loop(s, sink);
     end_track(s);
     if constexpr ((Sink::events & want_track_ends) != 0)

@@ -2,16 +2,14 @@
 
 namespace smf {
 
-void flush_ticks(track_clock &c)
+void set_rate(track_clock &c)
 {
     uint32_t rate = 0;   // a time base of zero keeps every time at 0
     if (c.smpte_ticks_per_sec != 0)
         rate = 1000000 / c.smpte_ticks_per_sec;
     else if (c.ticks_per_quarter != 0)
         rate = c.tempo_usec / c.ticks_per_quarter;
-    c.track_time_usec = add_saturated(c.track_time_usec, multiply_saturated(rate, c.pending_ticks));
-    c.flushed_ticks = add_saturated(c.flushed_ticks, c.pending_ticks);
-    c.pending_ticks = 0;
+    c.usec_per_tick = rate;
 }
 
 } // namespace smf
