@@ -44,6 +44,54 @@ uint8_t finish_last_repeat(scan_state &s, Sink &sink, uint32_t data_left, uint8_
     return next;
 }
 
+// A status that the walk of a run takes on as if it began a repeat, when
+// the sink looks at none of the events walked (it wants no channels, and
+// the run is not one of note-ons that it counts or takes, nor of the drum
+// channel's): another channel event of two data bytes that the sink does
+// not look at either. Controllers, pitch bends and note-offs on several
+// channels are then walked in one loop, without a return to the event loop
+// between them; the byte read ahead keeps the status the run began with,
+// which such a sink is never told.
+template <class Sink>
+inline bool walked_on(uint8_t status)
+{
+    return status < status_sysex && (status & 0xE0) != 0xC0 &&
+           !(wants<Sink>(want_drum_notes) && status == drum_note_on) &&
+           !(wants<Sink>(want_note_count | want_notes) && (status & 0xF0) == status_note_on);
+}
+
+// The delta time after a repeat's data_left bytes at p, when it takes one
+// byte (nearly always) or two: sets delta and after, the byte after it,
+// and returns the number of bytes from p to after's end; 0 for a longer
+// delta time, which the walk leaves to the byte-by-byte path.
+inline uint32_t walk_delta(const unsigned char *p, uint32_t data_left, uint32_t &delta,
+                           uint8_t &after)
+{
+    delta = p[data_left];
+    after = p[data_left + 1];
+    if (!(delta & 0x80)) return data_left + 2;
+    if (after & 0x80) return 0;
+    delta = (delta & 0x7Fu) << 7 | after;
+    after = p[data_left + 2];
+    return data_left + 3;
+}
+
+// Takes the status at p[-1] on as if it began a repeat (see walked_on),
+// when this walk does so and the event lies in the window: true, with its
+// first data byte in data and p past it.
+template <class Sink, bool drums, bool notes, bool note_events>
+QUIVERN_ALWAYS_INLINE bool walk_on(const unsigned char *&p, const unsigned char *last,
+                                   uint32_t data_left, uint8_t status, uint8_t &data)
+{
+    if constexpr (!drums && !notes && !note_events && !wants<Sink>(want_channels)) {
+        if (data_left == 1 && walked_on<Sink>(status) && p < last) {
+            data = *p++;
+            return true;
+        }
+    }
+    return false;
+}
+
 // Walks the repeats of a channel event from its first data byte. With
 // drums, each note number goes to the sink as it is read; with notes, each
 // note-on whose velocity is not 0 is counted; with note events, each
@@ -71,24 +119,20 @@ uint8_t finish_repeats(scan_state &s, Sink &sink, uint32_t data_left, uint8_t da
     for (;;) {
         if constexpr (drums) sink.on_drum_note(data);
         if (p > last) break;
-        // The delta time: one byte nearly always, then the byte after it;
-        // else two; a longer one ends the walk.
-        uint32_t delta = p[data_left];
-        uint8_t after = p[data_left + 1];
-        uint32_t taken = data_left + 2;
-        if (delta & 0x80) {
-            if (after & 0x80) break;
-            delta = (delta & 0x7Fu) << 7 | after;
-            after = p[data_left + 2];
-            taken = data_left + 3;
-        }
+        uint32_t delta;
+        uint8_t after;
+        const uint32_t taken = walk_delta(p, data_left, delta, after);
+        if (taken == 0) break;
         report_note<Sink, notes, note_events>(
             sink, note_event{s.track_index, add_saturated(first_tick, ticks), channel, data, p[0]});
         ticks += delta;
-        next = after;
         p += taken;
-        if (next & 0x80) break;
-        data = next;
+        if (!(after & 0x80)) {
+            data = after;
+        } else if (!walk_on<Sink, drums, notes, note_events>(p, last, data_left, after, data)) {
+            next = after;
+            break;
+        }
     }
     add_ticks(s.clock, ticks);
     window_take(r, static_cast<uint32_t>(p - start));

@@ -140,4 +140,86 @@ TEST(DecoderEvents, RunsOfRepeatsAcrossTheWindow)
     EXPECT_EQ(sink.seen, seen);
 }
 
+// What a sink that does not want the channels is handed, and the same sink
+// that wants them. Without channels, channel events of different statuses
+// that the sink does not look at are walked in one loop, with no return to
+// the event loop between them; with channels, each status is dispatched.
+// Both must be handed the same events, in the same order.
+template <unsigned wanted>
+struct walk_sink {
+    static constexpr unsigned events = wanted;
+    std::vector<std::string> seen;
+
+    static std::string n(uint64_t v) { return std::to_string(v); }
+    void on_note(const smf::note_event &e)
+    {
+        seen.push_back("note " + n(e.tick) + " ch " + n(e.channel) + " key " + n(e.key) + " vel " +
+                       n(e.velocity));
+    }
+    void on_drum_note(uint8_t note) { seen.push_back("drum " + n(note)); }
+    void on_note_on() { seen.push_back("counted"); }
+    void on_text(const smf::text_event &e)
+    {
+        seen.push_back("text tick " + n(e.tick) + " us " + n(e.time_usec));
+    }
+    void on_channel(uint8_t) {}
+    void on_track_end(const smf::track_end_event &e) { seen.push_back("end " + n(e.ticks)); }
+};
+
+// Controllers, pitch bends and note-offs on several channels, each with its
+// own status or under running status, between note-ons (the drum
+// channel's too) and texts; delta times of one, two and three bytes.
+bytes mixed_channel_events(int count)
+{
+    bytes events;
+    for (int i = 0; i < count; ++i) {
+        const uint32_t delta = i % 7 == 0 ? 16400u : i % 3 == 0 ? 200u : uint32_t(i % 4);
+        events += event(delta, {0xB0 | (i % 3), 7, i % 128});
+        events += event(i % 2, {0xE1, 0, 64}) + raw({1, 2, 64});
+        events += event(1, {0x82, 60, 0}) + raw({0, 61, 0}) + raw({0x81, 0x00, 62, 0});
+        if (i % 4 == 0) events += note_on(2, 0x99, 35 + i % 40, i % 5 ? 64 : 0) + raw({1, 36, 64});
+        if (i % 4 == 1) events += note_on(0, 0x93, 60 + i % 10, i % 2 ? 64 : 0);
+        events += event(3, {0xA4, 60, 10}) + event(0, {0xBF, 64, 127});
+        if (i % 5 == 0) events += text(delta % 200, 1, "t");
+        if (i % 6 == 0) events += program(1, 0xC2, i % 128) + event(0, {0xD2, 5}) + raw({1, 6});
+    }
+    return events;
+}
+
+template <unsigned wanted>
+void check_walks_agree(const std::string &file, const std::string &what)
+{
+    walk_sink<wanted> walked;
+    walk_sink<wanted | smf::want_channels> dispatched;
+    const scan_outcome a = scan_bytes(file, walked);
+    const scan_outcome b = scan_bytes(file, dispatched);
+    EXPECT_EQ(walked.seen, dispatched.seen) << what << ", events " << wanted;
+    EXPECT_EQ(a.midi_name, b.midi_name) << what << ", events " << wanted;
+    EXPECT_EQ(a.file_time_usec, b.file_time_usec) << what << ", events " << wanted;
+}
+
+void check_walks_agree(const std::string &file, const std::string &what)
+{
+    using namespace smf;
+    check_walks_agree<want_notes | want_drum_notes | want_text | want_track_ends>(file, what);
+    check_walks_agree<want_drum_notes | want_text | want_track_ends | want_track_time>(file, what);
+    check_walks_agree<want_note_count | want_track_ends>(file, what);
+}
+
+TEST(DecoderEvents, RunsOfStatusesWalkedInOneLoopMissNothing)
+{
+    // Long enough to cross the edge of the largest window; the system
+    // exclusive in front moves the edge to every place in the pattern.
+    // (A small window's edge is crossed everywhere in the cut files.)
+    const bytes events = mixed_channel_events(smf::window_size > 4096 ? 1500 : 0);
+    for (int pad = 0; pad < (smf::window_size > 4096 ? 24 : 0); ++pad)
+        check_walks_agree(midi::smf(0, 96, {sysex(0, bytes(size_t(pad), 0x11)) + events +
+                                             end_of_track()}),
+                          "pad " + std::to_string(pad));
+    // Cut anywhere: in a data byte, a delta time, at a status.
+    const bytes file = midi::smf(1, 96, {mixed_channel_events(12) + end_of_track(), name(0, "n")});
+    for (size_t cut = 22; cut <= file.size(); ++cut)
+        check_walks_agree(file.substr(0, cut), "cut at " + std::to_string(cut));
+}
+
 } // namespace
