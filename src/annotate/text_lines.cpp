@@ -4,11 +4,6 @@
 
 #include <cstring>
 
-const char text_labels[16][5] = {
-    "",     "Text", "Copy", "Name", "Inst", "Lyri", "Mark", "Cue ",
-    "????", "????", "????", "????", "????", "????", "????", "????",
-};
-
 namespace {
 
 // Continuation lines start four columns left of the first line's data: the
@@ -16,16 +11,22 @@ namespace {
 const int continuation_indent = 5;
 const int continuation_indent_timed = 11;
 
+// What follows the head of a first line, for each text type: a blank, the
+// four-character label, ':' and a blank, in eight bytes so that one store
+// writes it (the eighth is written over by the text). Types 8 to 15 have
+// no name of their own; element 0 is unused.
+const int label_length = 7;
+const char label_texts[16][8] = {
+    "       ", " Text: ", " Copy: ", " Name: ", " Inst: ", " Lyri: ", " Mark: ", " Cue : ",
+    " ????: ", " ????: ", " ????: ", " ????: ", " ????: ", " ????: ", " ????: ", " ????: ",
+};
+
 // Head, blank, label, ':' and blank; returns the length so far.
 int begin_first_line(char *line, annotation_output &out, const smf::text_event &e)
 {
     int n = cached_line_head(out.head, line, out.timed, e.time_usec, e.track);
-    line[n++] = ' ';
-    std::memcpy(line + n, text_labels[e.type], 4);
-    n += 4;
-    line[n++] = ':';
-    line[n++] = ' ';
-    return n;
+    std::memcpy(line + n, label_texts[e.type & 15], sizeof label_texts[0]);
+    return n + label_length;
 }
 
 int begin_continuation_line(char *line, bool timed)
@@ -42,6 +43,34 @@ void copy_text(char *to, const uint8_t *data, uint32_t len)
     for (uint32_t i = 0; i < len; ++i) to[i] = data[i] ? static_cast<char>(data[i]) : '_';
 }
 
+// Fills a line with up to the rest of its room of data, stores it, and
+// returns the bytes it took.
+uint32_t end_text_line(file_output &to, bool terminal, char *at, char *spare, int n,
+                       const uint8_t *data, uint32_t left)
+{
+    const uint32_t room = static_cast<uint32_t>(annotation_line_max - n);
+    const uint32_t take = left < room ? left : room;
+    copy_text(at + 2 + n, data, take);
+    end_line(to, terminal, at, spare, static_cast<size_t>(n) + take);
+    return take;
+}
+
+// The lines after the first of a text too long for it.
+void append_continuation_lines(annotation_output &out, const uint8_t *data, uint32_t left)
+{
+    file_output &to = *out.to;
+    const bool timed = out.timed;
+    const bool terminal = out.terminal;
+    char spare[printed_line_max];
+    while (left > 0) {
+        char *at = start_line(to, spare);
+        int n = begin_continuation_line(at + 2, timed);
+        uint32_t take = end_text_line(to, terminal, at, spare, n, data, left);
+        data += take;
+        left -= take;
+    }
+}
+
 } // namespace
 
 // Bytes go out unchanged, control bytes included, but for zero bytes; a
@@ -50,25 +79,13 @@ void copy_text(char *to, const uint8_t *data, uint32_t len)
 // takes at least one byte.
 void append_text_lines(annotation_output &out, const smf::text_event &e)
 {
-    const uint8_t *data = e.data;
-    uint32_t left = e.len;
-    if (left == 0) return;
+    if (e.len == 0) return;
     // Kept apart from out: the bytes of a line may alias anything.
     file_output &to = *out.to;
-    const bool timed = out.timed;
     const bool terminal = out.terminal;
     char spare[printed_line_max];
     char *at = start_line(to, spare);
     int n = begin_first_line(at + 2, out, e);
-    for (;;) {
-        const uint32_t room = static_cast<uint32_t>(annotation_line_max - n);
-        const uint32_t take = left < room ? left : room;
-        copy_text(at + 2 + n, data, take);
-        data += take;
-        left -= take;
-        end_line(to, terminal, at, spare, static_cast<size_t>(n) + take);
-        if (left == 0) return;
-        at = start_line(to, spare);
-        n = begin_continuation_line(at + 2, timed);
-    }
+    uint32_t take = end_text_line(to, terminal, at, spare, n, e.data, e.len);
+    if (take < e.len) append_continuation_lines(out, e.data + take, e.len - take);
 }

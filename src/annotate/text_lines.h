@@ -5,10 +5,6 @@
 #include "annotate/annotation.h"
 #include "smf/events.h"
 
-// The four-character label of each text type; types 8 to 15 have no name of
-// their own. Element 0 is unused.
-extern const char text_labels[16][5];
-
 // Appends the lines of one text event of type 1 to 15 with at least one
 // data byte: the line head, the label, and the text wrapped at 75
 // characters, each zero byte shown as '_'.
