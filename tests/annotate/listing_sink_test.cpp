@@ -43,6 +43,11 @@ TEST(ListingSink, FinishesTheWholeListing)
     const bytes kit = midi::smf(0, 96, {program(0, 0xC9, 24) + note_on(0, 0x99, 36, 1) +
                                   end_of_track()});
     const bytes control = midi::smf(0, 500, {name(0, "a\tb") + end_of_track()});
+    // A lyric with a control byte and a zero byte, and one long enough for
+    // a second line, a control byte at each end.
+    const bytes controls = midi::smf(0, 500, {text(0, 5, bytes("a\tb\0c", 5)) + end_of_track()});
+    const std::string wrapped = "\x01" + std::string(68, 'y') + "\x7f";
+    const bytes long_lyric = midi::smf(0, 500, {text(0, 5, wrapped) + end_of_track()});
     const listing_case cases[] = {
         {"a quiet file", "A.MID", quiet, "",
          "A        MID                   27 0  1  0:01 \n"},
@@ -62,6 +67,13 @@ TEST(ListingSink, FinishesTheWholeListing)
          "A        MID                   27 0  1  0:01 \n" + no_drums},
         {"the terminal rule on the name column", "C.MID", control, "T",
          "C        MID                   33 0  1  0:00 a?b\n"},
+        {"annotation lines as they are, zero bytes as '_'", "C.MID", controls, "5",
+         "C        MID                   35 0  1  0:00 \n   0 Lyri: a\tb_c\n"},
+        {"annotation lines by the terminal rule", "C.MID", controls, "5T",
+         "C        MID                   35 0  1  0:00 \n   0 Lyri: a?b_c\n"},
+        {"a second line by the terminal rule too", "W.MID", long_lyric, "5T",
+         "W        MID                  100 0  1  0:00 \n   0 Lyri: ?" + std::string(65, 'y') +
+             "\n       yyy?\n"},
         {"a long name is shown whole", "LONGER_NAME.MIDI", quiet, "",
          "LONGER_NAME.MIDI                 27 0  1  0:01 \n"},
     };
