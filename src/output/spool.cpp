@@ -7,8 +7,8 @@
 
 namespace {
 
-// The block's first size; it doubles from there up to the budget, so that
-// a spool of a few lines costs one small allocation, once per run.
+// The block's first size, so that a spool of a few lines costs one small
+// allocation, once per run; past it the block takes the budget.
 const size_t first_block_size = 16384;
 
 // No limit to the block but memory: where its bytes cannot leave it.
@@ -16,10 +16,16 @@ const size_t unbounded = SIZE_MAX / 4;
 
 // Makes the block hold at least needed bytes (at most limit, which needed
 // does not pass), unless memory for it was refused too often already.
+// Within the budget a block that outgrows its first size takes the whole
+// budget at once: the system gives memory to a page when it is first
+// written, so the room costs nothing until it is used, while growing by
+// steps would copy the bytes at each and have each new block's pages
+// given anew.
 bool grow_block(spool &s, size_t needed, size_t limit)
 {
     if (s.refusals >= most_refusals || needed > unbounded) return false;
     size_t capacity = s.block_capacity ? s.block_capacity : first_block_size;
+    if (capacity < needed && limit <= s.budget) capacity = limit;
     while (capacity < needed && capacity <= limit / 2) capacity *= 2;
     if (capacity < needed || capacity > limit) capacity = limit;
     char *block = new (std::nothrow) char[capacity];

@@ -1,8 +1,8 @@
 // A spool: bytes appended in pieces and read back, or written out, in the
 // order they came, with a bounded part of them in memory.
 //
-// The first bytes are kept in one heap block that grows in chunks up to
-// the budget; once the block is full its bytes move on and the block is
+// The first bytes are kept in one heap block, small at first, then as
+// large as the budget; once the block is full its bytes move on and the block is
 // reused. They move to the `through` stream when there is one (a spool
 // that may be written while it is made), else to an unlinked temporary
 // file. So memory stays bounded whatever the spool is given.
