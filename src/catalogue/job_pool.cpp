@@ -80,6 +80,7 @@ std::atomic<uint64_t> &asleep_word(pool_state &state, int worker)
     return state.asleep[worker / 64];
 }
 
+// The number of the lowest bit set in bits, which are not 0.
 int lowest_bit(uint64_t bits)
 {
     int n = 0;
@@ -127,11 +128,12 @@ bool wake_worker(pool_state &state)
     for (size_t i = 0; i < state.asleep_words; ++i) {
         uint64_t bits = state.asleep[i].load(std::memory_order_relaxed);
         while (bits != 0) {
-            const uint64_t bit = bits & (~bits + 1);
+            const int n = lowest_bit(bits);
+            const uint64_t bit = uint64_t(1) << n;
             const uint64_t before = state.asleep[i].fetch_and(~bit, std::memory_order_seq_cst);
             if ((before & bit) != 0) {
                 state.sleeping.fetch_sub(1, std::memory_order_relaxed);
-                unpark(state.parkers[i * 64 + static_cast<size_t>(lowest_bit(bit))]);
+                unpark(state.parkers[i * 64 + static_cast<size_t>(n)]);
                 return true;
             }
             bits = before & ~bit;

@@ -93,16 +93,20 @@ int write_body(const file_output &out, FILE *to, int &lost, char *room, size_t r
     return error ? error : write_bytes(to, held, held_len);
 }
 
-size_t free_block_room(const file_output &out)
+// The room of the block past its bytes: where it is, and its size (none
+// without a block).
+char *free_block_room(const file_output &out, size_t &size)
 {
-    return out.body.block ? out.body.block_capacity - out.body.block_size : 0;
+    size = out.body.block ? out.body.block_capacity - out.body.block_size : 0;
+    return out.body.block ? out.body.block + out.body.block_size : nullptr;
 }
 
 } // namespace
 
 size_t read_back_size(const file_output &out)
 {
-    size_t free = free_block_room(out);
+    size_t free;
+    free_block_room(out, free);
     return free > spool_chunk_size ? free : spool_chunk_size;
 }
 
@@ -113,8 +117,8 @@ int write_out(file_output &out, FILE *to, int &lost)
     lost = out.body.lost;
     int error = out.body.through_error;
     if (!error) error = write_bytes(to, head_data(out), out.head_size);
-    char *room = out.body.block ? out.body.block + out.body.block_size : nullptr;
-    const size_t room_size = free_block_room(out);
+    size_t room_size;
+    char *room = free_block_room(out, room_size);
     if (!error && spool_readable(out.body, lost, room, room_size))
         error = write_body(out, to, lost, room, room_size);
     clear_output(out);

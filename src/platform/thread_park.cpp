@@ -17,17 +17,15 @@ static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) &&
 
 namespace {
 
-const uint32_t parked = 2;
-
-// Sleeps while the word holds `parked`; may return early, so the caller
-// looks again.
+// Sleeps while the word holds park_asleep; may return early, so the
+// caller looks again.
 void wait_on(std::atomic<uint32_t> &word)
 {
 #if defined(_WIN32)
-    uint32_t value = parked;
+    uint32_t value = park_asleep;
     WaitOnAddress(reinterpret_cast<volatile void *>(&word), &value, sizeof value, INFINITE);
 #elif defined(__linux__)
-    syscall(SYS_futex, reinterpret_cast<uint32_t *>(&word), FUTEX_WAIT_PRIVATE, parked, nullptr,
+    syscall(SYS_futex, reinterpret_cast<uint32_t *>(&word), FUTEX_WAIT_PRIVATE, park_asleep, nullptr,
             nullptr, 0);
 #else
     (void)word;
@@ -51,14 +49,14 @@ void wake(std::atomic<uint32_t> &word)
 
 void park_commit(thread_parker &p)
 {
-    uint32_t prepared = 1;
-    if (!p.state.compare_exchange_strong(prepared, parked, std::memory_order_acq_rel,
+    uint32_t prepared = park_prepared;
+    if (!p.state.compare_exchange_strong(prepared, park_asleep, std::memory_order_acq_rel,
                                          std::memory_order_acquire))
         return;   // unparked before it slept
-    while (p.state.load(std::memory_order_acquire) == parked) wait_on(p.state);
+    while (p.state.load(std::memory_order_acquire) == park_asleep) wait_on(p.state);
 }
 
 void unpark(thread_parker &p)
 {
-    if (p.state.exchange(0, std::memory_order_acq_rel) == parked) wake(p.state);
+    if (p.state.exchange(park_awake, std::memory_order_acq_rel) == park_asleep) wake(p.state);
 }

@@ -19,15 +19,20 @@
 #include <atomic>
 #include <cstdint>
 
-struct alignas(64) thread_parker {
-    // 0: awake or unparked; 1: prepared; 2: asleep (or about to be) in
-    // the system's wait.
-    std::atomic<uint32_t> state{0};
+// A parker's states.
+enum : uint32_t {
+    park_awake = 0,      // awake, or unparked
+    park_prepared = 1,   // about to make its last check
+    park_asleep = 2,     // asleep in the system's wait, or about to be
 };
 
-inline void park_prepare(thread_parker &p) { p.state.store(1, std::memory_order_seq_cst); }
+struct alignas(64) thread_parker {
+    std::atomic<uint32_t> state{park_awake};
+};
 
-inline void park_cancel(thread_parker &p) { p.state.store(0, std::memory_order_relaxed); }
+inline void park_prepare(thread_parker &p) { p.state.store(park_prepared, std::memory_order_seq_cst); }
+
+inline void park_cancel(thread_parker &p) { p.state.store(park_awake, std::memory_order_relaxed); }
 
 // Sleeps until the parker is unparked; returns at once if it has been.
 void park_commit(thread_parker &p);

@@ -15,7 +15,7 @@ TEST(ThreadPark, AnUnparkBeforeTheCommitMakesItReturnAtOnce)
     park_prepare(p);
     unpark(p);
     park_commit(p);   // would sleep for ever if the unpark were lost
-    EXPECT_EQ(p.state.load(), 0u);
+    EXPECT_EQ(p.state.load(), uint32_t(park_awake));
 }
 
 TEST(ThreadPark, TwoThreadsHandATokenBackAndForth)
