@@ -33,9 +33,12 @@ void set_pattern(wildcard_pattern &p, const char *pattern, bool ignore_case)
 {
     p.ignore_case = ignore_case;
     p.text.clear();
-    for (const char *c = pattern; *c; ++c)
+    p.stars_only = true;
+    for (const char *c = pattern; *c; ++c) {
+        if (*c == '?' || static_cast<unsigned char>(*c) >= 0x80) p.stars_only = false;
         if (*c != '*' || p.text.empty() || p.text.back() != '*')
             p.text.push_back(fold(*c, ignore_case));
+    }
 }
 
 // The match runs over the name once, keeping for each name position the
@@ -84,11 +87,41 @@ void step_over(const match_run &m, size_t pos)
     }
 }
 
+// A pattern of ASCII bytes and '*' over the bytes of a name: each byte
+// is matched as it comes, and on a mismatch the last '*' takes one byte
+// more. Going back to the last '*' alone is enough, as whatever an
+// earlier '*' would take instead the later one takes as well; so the
+// cost is at most the pattern's length times the name's.
+bool match_stars(const std::string &pattern, const char *name, bool ignore_case)
+{
+    const size_t plen = pattern.size();
+    size_t pi = 0;
+    size_t star = plen;   // the last '*' met, plen: none yet
+    const char *resume = name;
+    for (const char *n = name; *n;) {
+        if (pi < plen && pattern[pi] == '*') {
+            star = pi++;
+            resume = n;
+        } else if (pi < plen && pattern[pi] == fold(*n, ignore_case)) {
+            ++pi;
+            ++n;
+        } else if (star != plen) {
+            pi = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (pi < plen && pattern[pi] == '*') ++pi;
+    return pi == plen;
+}
+
 } // namespace
 
 bool wildcard_match(wildcard_pattern &p, const char *name)
 {
     if (name[0] == '.' && (p.text.empty() || p.text[0] != '.')) return false;
+    if (p.stars_only) return p.text == "*" || match_stars(p.text, name, p.ignore_case);
     size_t width = p.text.size() + 1;
     p.rows.assign(ring_rows * width, 0);
     match_run m{p.text, p.ignore_case, name, std::strlen(name), p.rows.data(), width};

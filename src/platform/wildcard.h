@@ -15,6 +15,10 @@ bool has_wildcard(const char *pattern);
 struct wildcard_pattern {
     std::string text;
     bool ignore_case = false;
+    // Only ASCII bytes and '*' (no '?'): such a pattern matches byte by
+    // byte what it matches character by character, as an ASCII byte is
+    // always a character of its own, and so goes the short way.
+    bool stars_only = true;
     std::vector<unsigned char> rows;
 };
 

@@ -164,6 +164,58 @@ TEST(Wildcard, RunsOfStarsOfAnyLength)
     EXPECT_FALSE(wildcard_match((spaced + "b").c_str(), name.c_str()));
 }
 
+// Byte by byte, straight from the definition: '*' any run of bytes, every
+// other byte itself (ASCII letters folded when case is ignored), no
+// leading '.' from a wildcard.
+bool bytes_match(const char *p, const char *n, bool fold_case)
+{
+    auto lower = [fold_case](char c) {
+        return fold_case && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    if (*p == 0) return *n == 0;
+    if (*p == '*') return bytes_match(p + 1, n, fold_case) || (*n && bytes_match(p, n + 1, fold_case));
+    return *n && lower(*p) == lower(*n) && bytes_match(p + 1, n + 1, fold_case);
+}
+
+bool bytes_match_name(const char *p, const char *n, bool fold_case)
+{
+    return !(n[0] == '.' && p[0] != '.') && bytes_match(p, n, fold_case);
+}
+
+TEST(Wildcard, StarPatternsOfAsciiMatchByteByByte)
+{
+    // A pattern of ASCII bytes and stars matches a name byte by byte as it
+    // does character by character, whatever UTF-8 (valid or not) the name
+    // holds: every such pattern and name of a few bytes, drawn from a
+    // small alphabet, against the definition.
+    const char pattern_bytes[] = {'a', 'B', '.', '*'};
+    const char name_bytes[] = {'a', 'A', 'b', '.', '\xc3', '\xa9', '\xf1'};
+    unsigned seed = 12345;
+    auto draw = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        std::string pattern, name;
+        for (unsigned k = draw(6); k > 0; --k) pattern += pattern_bytes[draw(sizeof pattern_bytes)];
+        for (unsigned k = draw(8); k > 0; --k) name += name_bytes[draw(sizeof name_bytes)];
+        for (bool fold_case : {false, true}) {
+            wildcard_pattern prepared;
+            set_pattern(prepared, pattern.c_str(), fold_case);
+            ASSERT_TRUE(prepared.stars_only);
+            ASSERT_EQ(wildcard_match(prepared, name.c_str()),
+                      bytes_match_name(pattern.c_str(), name.c_str(), fold_case))
+                << "pattern '" << shown(pattern.c_str()) << "' name '" << shown(name.c_str()) << "'"
+                << (fold_case ? " ignoring case" : "");
+        }
+    }
+    wildcard_pattern p;
+    set_pattern(p, "a?", false);
+    EXPECT_FALSE(p.stars_only);
+    set_pattern(p, "\xc3*", false);
+    EXPECT_FALSE(p.stars_only);
+}
+
 TEST(Wildcard, HasWildcard)
 {
     EXPECT_TRUE(has_wildcard("*.MID"));
