@@ -80,17 +80,6 @@ std::atomic<uint64_t> &asleep_word(pool_state &state, int worker)
     return state.asleep[worker / 64];
 }
 
-// The number of the lowest bit set in bits, which are not 0.
-int lowest_bit(uint64_t bits)
-{
-    int n = 0;
-    while ((bits & 1) == 0) {
-        bits >>= 1;
-        ++n;
-    }
-    return n;
-}
-
 // The worker sets its bit and counts itself asleep before it looks for a
 // task a last time, and the main thread counts the task made before it
 // looks at the sleepers (both in one total order): either the worker sees
@@ -99,15 +88,15 @@ int lowest_bit(uint64_t bits)
 // count, so that the main thread, making more tasks before the woken
 // worker runs, does not wake another for the same need. A worker that
 // finds its bit cleared when it means to stay awake has a wake-up on its
-// way, and takes it (the commit then returns at once, or soon). True when
-// a waker woke the worker, false when it did not sleep after all (or the
-// pool stops).
-bool sleep_for_task(pool_state &state, int worker)
+// way, and takes it (the commit then returns at once, or soon).
+void sleep_for_task(pool_state &state, int worker)
 {
     thread_parker &parker = state.parkers[worker];
     std::atomic<uint64_t> &word = asleep_word(state, worker);
     const uint64_t bit = worker_bit(worker);
     park_prepare(parker);
+    state.slept_at[worker].store(state.sleeps.fetch_add(1, std::memory_order_relaxed),
+                                 std::memory_order_relaxed);
     word.fetch_or(bit, std::memory_order_seq_cst);
     state.sleeping.fetch_add(1, std::memory_order_seq_cst);
     if (state.stopping.load(std::memory_order_seq_cst) ||
@@ -115,28 +104,42 @@ bool sleep_for_task(pool_state &state, int worker)
         if ((word.fetch_and(~bit, std::memory_order_seq_cst) & bit) != 0) {
             state.sleeping.fetch_sub(1, std::memory_order_relaxed);
             park_cancel(parker);
-            return false;
+            return;
         }
     }
     park_commit(parker);
-    return true;
 }
 
-// Wakes the sleeper of the lowest number, if any still sleeps.
+// The sleeper that has slept the longest: its number, or -1 when none
+// sleeps. A sleep counted while the bits are read may make the choice
+// another's; that is a worse guess, never a wrong wake-up.
+int longest_sleeper(pool_state &state)
+{
+    int found = -1;
+    uint64_t earliest = 0;
+    for (size_t i = 0; i < state.asleep_words; ++i) {
+        for (uint64_t bits = state.asleep[i].load(std::memory_order_seq_cst); bits != 0;
+             bits &= bits - 1) {
+            const int n = static_cast<int>(i * 64) + __builtin_ctzll(bits);
+            const uint64_t at = state.slept_at[static_cast<size_t>(n)].load(std::memory_order_relaxed);
+            if (found < 0 || at < earliest) {
+                found = n;
+                earliest = at;
+            }
+        }
+    }
+    return found;
+}
+
+// Wakes the sleeper that has slept the longest, if any still sleeps.
 bool wake_worker(pool_state &state)
 {
-    for (size_t i = 0; i < state.asleep_words; ++i) {
-        uint64_t bits = state.asleep[i].load(std::memory_order_relaxed);
-        while (bits != 0) {
-            const int n = lowest_bit(bits);
-            const uint64_t bit = uint64_t(1) << n;
-            const uint64_t before = state.asleep[i].fetch_and(~bit, std::memory_order_seq_cst);
-            if ((before & bit) != 0) {
-                state.sleeping.fetch_sub(1, std::memory_order_relaxed);
-                unpark(state.parkers[i * 64 + static_cast<size_t>(n)]);
-                return true;
-            }
-            bits = before & ~bit;
+    for (int n; (n = longest_sleeper(state)) >= 0;) {
+        const uint64_t bit = worker_bit(n);
+        if ((asleep_word(state, n).fetch_and(~bit, std::memory_order_seq_cst) & bit) != 0) {
+            state.sleeping.fetch_sub(1, std::memory_order_relaxed);
+            unpark(state.parkers[static_cast<size_t>(n)]);
+            return true;
         }
     }
     return false;
@@ -150,23 +153,6 @@ bool sleeper_needed(pool_state &state, int workers)
         state.made.load(std::memory_order_seq_cst) - state.taken.load(std::memory_order_seq_cst);
     const int sleeping = state.sleeping.load(std::memory_order_seq_cst);
     return sleeping > 0 && waiting_tasks > static_cast<uint64_t>(workers - sleeping);
-}
-
-// One wake-up at a time: the woken worker, once it runs, wakes the next
-// if the tasks still need one, so that the main thread, which makes every
-// task, pays for one wake-up where a backlog needs several. A worker that
-// waking has chosen always runs and looks at the tasks, so a wake-up that
-// the main thread leaves to it is never lost.
-void wake_one(pool_state &state)
-{
-    state.waking.store(true, std::memory_order_seq_cst);
-    if (!wake_worker(state)) state.waking.store(false, std::memory_order_seq_cst);
-}
-
-void pass_wake_on(pool_state &state)
-{
-    state.waking.store(false, std::memory_order_seq_cst);
-    if (sleeper_needed(state, state.next_worker.load(std::memory_order_relaxed))) wake_one(state);
 }
 
 } // namespace
@@ -183,8 +169,9 @@ bool open_pool_state(pool_state &state, size_t slots, int jobs)
     state.asleep_words = (workers + 63) / 64;
     state.done = new (std::nothrow) std::atomic<bool>[slots]();
     state.parkers = new (std::nothrow) thread_parker[workers];
+    state.slept_at = new (std::nothrow) std::atomic<uint64_t>[workers]();
     state.asleep = new (std::nothrow) std::atomic<uint64_t>[state.asleep_words]();
-    if (!state.done || !state.parkers || !state.asleep) return false;
+    if (!state.done || !state.parkers || !state.slept_at || !state.asleep) return false;
     state.slots = slots;
     return true;
 }
@@ -195,7 +182,7 @@ bool take_task(pool_state &state, int worker, uint64_t &index)
         // A stopped run drops the tasks nobody has begun.
         if (state.stopping.load(std::memory_order_acquire)) return false;
         if (claim_task(state, index) || spin_for_task(state, index)) return true;
-        if (sleep_for_task(state, worker)) pass_wake_on(state);
+        sleep_for_task(state, worker);
     }
 }
 
@@ -229,8 +216,7 @@ bool hand_over_task(pool_state &state, int workers)
     const uint64_t made = state.made.load(std::memory_order_relaxed);
     state.done[made % state.slots].store(false, std::memory_order_relaxed);
     state.made.store(made + 1, std::memory_order_seq_cst);
-    if (!state.waking.load(std::memory_order_seq_cst) && sleeper_needed(state, workers))
-        wake_one(state);
+    if (sleeper_needed(state, workers)) wake_worker(state);
     const uint64_t waiting_tasks = made + 1 - state.taken.load(std::memory_order_seq_cst);
     const int sleeping = state.sleeping.load(std::memory_order_seq_cst);
     const int idle = sleeping + state.spinning.load(std::memory_order_relaxed);

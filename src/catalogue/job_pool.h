@@ -63,17 +63,21 @@ struct pool_settings {
 // finds none spins a little while (so that the next task, which the main
 // thread makes in a few microseconds, costs no wake-up), then sleeps on a
 // parker of its own, its bit set in `asleep`. A sleeper is woken only
-// when more tasks wait than the workers that are awake will take, and one
-// at a time: the main thread wakes one, and each woken worker wakes the
-// next if the tasks still need it, so the main thread, which makes every
-// task, pays for one wake-up however many a backlog needs. The main
-// thread, waiting for a task to run, is woken by the worker of that task
-// alone. So every sleep costs one system call on each side and no lock
-// is shared. Task i lives in slot i % slots; its mark says it has run.
+// when more tasks wait than the workers that are awake will take, and the
+// one woken is the one that has slept the longest: on a virtual machine
+// with idle processors, waking the most recent sleepers first (the
+// lowest numbers, or the last parked) made 15 jobs over small files 10
+// to 15 % slower. The main thread, waiting for a task to run, is woken by
+// the worker of that task alone. So every sleep costs one system call on
+// each side and no lock is shared. Task i lives in slot i % slots; its
+// mark says it has run.
 struct pool_state {
     std::atomic<bool> *done = nullptr;       // per slot: its task has run
     size_t slots = 0;
     thread_parker *parkers = nullptr;        // per worker
+    // Per worker: the number of its latest sleep, counted in `sleeps`, so
+    // that the sleeper of the lowest is woken first.
+    std::atomic<uint64_t> *slept_at = nullptr;
     size_t workers = 0;                      // the parkers
     // A bit per worker: asleep (or going to sleep) and not yet taken off
     // by a waker. Whoever clears a bit takes the worker off `sleeping`.
@@ -86,7 +90,7 @@ struct pool_state {
     alignas(64) std::atomic<int> spinning{0};     // workers looking for a task before they sleep
     std::atomic<int> sleeping{0};        // workers whose bit in asleep is set
     std::atomic<int> next_worker{0};     // the number the next worker started takes
-    std::atomic<bool> waking{false};     // a woken worker has still to look whether another is needed
+    std::atomic<uint64_t> sleeps{0};     // sleeps begun so far
     // 1 + the number of the task the main thread sleeps for; 0: it does not.
     alignas(64) std::atomic<uint64_t> awaited{0};
     thread_parker main_parker;
@@ -99,6 +103,7 @@ struct pool_state {
     {
         delete[] done;
         delete[] parkers;
+        delete[] slept_at;
         delete[] asleep;
     }
 };
