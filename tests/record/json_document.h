@@ -1,5 +1,5 @@
-// RapidJSON's parser for the tests, with the sanitizer exception that
-// record/rapidjson_headers.h explains.
+// RapidJSON's parser and string buffer for the tests, with the sanitizer
+// exception that record/rapidjson_headers.h explains.
 #ifndef QUIVERN_TESTS_RECORD_JSON_DOCUMENT_H
 #define QUIVERN_TESTS_RECORD_JSON_DOCUMENT_H
 
@@ -8,6 +8,7 @@
 QUIVERN_RAPIDJSON_BEGIN
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
+#include <rapidjson/stringbuffer.h>
 QUIVERN_RAPIDJSON_END
 
 #endif

@@ -11,11 +11,6 @@
 
 #include <gtest/gtest.h>
 
-QUIVERN_RAPIDJSON_BEGIN
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-QUIVERN_RAPIDJSON_END
-
 #include <cerrno>
 #include <cstdio>
 #include <string>
