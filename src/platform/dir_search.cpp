@@ -252,10 +252,28 @@ void end_search(dir_search &s)
     drop_levels(s);
 }
 
+namespace {
+
+uint64_t sort_key(const char *name, size_t len)
+{
+    uint64_t key = 0;
+    for (size_t i = 0; i < 8; ++i)
+        key = key << 8 | (i < len ? static_cast<unsigned char>(name[i]) : 0u);
+    return key;
+}
+
+} // namespace
+
 void add_file(dir_search &s, const char *name, bool look_up)
 {
-    s.files.push_back(search_entry{s.names.size(), look_up});
-    s.names.insert(s.names.end(), name, name + std::strlen(name) + 1);
+    const size_t len = std::strlen(name);
+    search_entry e;
+    e.key = sort_key(name, len);
+    // The names of one directory never come near 2^63 bytes.
+    e.name = s.names.size() & ((uint64_t(1) << 63) - 1);
+    e.look_up = look_up;
+    s.files.push_back(e);
+    s.names.insert(s.names.end(), name, name + len + 1);
 }
 
 void add_subdir(search_level &level, const char *name)
@@ -268,6 +286,7 @@ void sort_files(dir_search &s)
 {
     const char *names = s.names.data();
     std::sort(s.files.begin(), s.files.end(), [names](const search_entry &a, const search_entry &b) {
+        if (a.key != b.key) return a.key < b.key;
         return std::strcmp(names + a.name, names + b.name) < 0;
     });
 }

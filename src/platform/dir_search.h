@@ -49,9 +49,13 @@ struct search_item {
 // returned, and the subdirectories still to walk of a directory on the way
 // down. The names are kept one after another, each ended by a NUL.
 struct search_entry {
-    size_t name;     // offset into the names
-    bool look_up;    // of unknown type (a symbolic link, or a system that does not say): looked up
-                     // before the directory's first match is returned
+    // The name's first eight bytes, the first in the highest byte and 0
+    // past its end: two names in byte order have their keys in order, so
+    // that sorting compares whole names only where the keys are equal.
+    uint64_t key;
+    uint64_t name : 63;     // offset into the names
+    uint64_t look_up : 1;   // of unknown type (a symbolic link, or a system that does not say):
+                            // looked up before the directory's first match is returned
 };
 
 struct dir_hold;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -232,6 +233,30 @@ TEST(DirSearch, ArgumentsWithoutADirectoryPart)
         EXPECT_EQ(r.items, c.items) << c.arg;
         EXPECT_EQ(r.outcome, c.outcome) << c.arg;
     }
+}
+
+TEST(DirSearch, NamesComeInByteOrderWhereverTheyDiffer)
+{
+    // Names that differ before, at and after their eighth byte, names that
+    // end there or are a start of another, and bytes above 0x7F, which
+    // come after every ASCII byte.
+    const std::vector<std::string> names = {
+        "b",          "a",           "abcdefgh",     "abcdefg",      "abcdefgh1",
+        "abcdefgh10", "abcdefgh2",   "abcdefgi",     "abcdefgH",     "abcdefg\xc3\xa9",
+        "abcdefgh\xc3", "abcdefgh~", "\xe2\x82\xac", "\x7f",       "Z",
+        "abcdefghijklmnop", "abcdefghijklmnoq", "abcdefghijklmno", "a b",   "a\x01",
+        "a\xff",      "b\xc3",       "\xc3" "a",     "\xff",
+    };
+    temp_dir dir;
+    std::string root = dir.path() + "/";
+    for (const std::string &n : names) dir.write(n.c_str(), "x");
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());   // char_traits<char> compares as unsigned char
+    std::vector<std::string> expected;
+    for (const std::string &n : sorted) expected.push_back(n + " 1");
+    dir_search s;
+    walk_result r = walk(s, root, "*", plain);
+    EXPECT_EQ(r.items, expected);
 }
 
 TEST(DirSearch, DirectoriesThatCannotBeRead)
