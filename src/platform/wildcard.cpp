@@ -91,7 +91,8 @@ void step_over(const match_run &m, size_t pos)
 // is matched as it comes, and on a mismatch the last '*' takes one byte
 // more. Going back to the last '*' alone is enough, as whatever an
 // earlier '*' would take instead the later one takes as well; so the
-// cost is at most the pattern's length times the name's.
+// cost is at most the pattern's length times the name's. A '*' that ends
+// the pattern takes the rest of the name, whatever it is.
 bool match_stars(const std::string &pattern, const char *name, bool ignore_case)
 {
     const size_t plen = pattern.size();
@@ -100,6 +101,7 @@ bool match_stars(const std::string &pattern, const char *name, bool ignore_case)
     const char *resume = name;
     for (const char *n = name; *n;) {
         if (pi < plen && pattern[pi] == '*') {
+            if (pi + 1 == plen) return true;
             star = pi++;
             resume = n;
         } else if (pi < plen && pattern[pi] == fold(*n, ignore_case)) {
@@ -121,7 +123,7 @@ bool match_stars(const std::string &pattern, const char *name, bool ignore_case)
 bool wildcard_match(wildcard_pattern &p, const char *name)
 {
     if (name[0] == '.' && (p.text.empty() || p.text[0] != '.')) return false;
-    if (p.stars_only) return p.text == "*" || match_stars(p.text, name, p.ignore_case);
+    if (p.stars_only) return match_stars(p.text, name, p.ignore_case);
     size_t width = p.text.size() + 1;
     p.rows.assign(ring_rows * width, 0);
     match_run m{p.text, p.ignore_case, name, std::strlen(name), p.rows.data(), width};
