@@ -36,11 +36,53 @@ int begin_continuation_line(char *line, bool timed)
     return n;
 }
 
+// True when one of the eight bytes of v is zero.
+inline bool has_zero_byte(uint64_t v)
+{
+    return ((v - 0x0101010101010101u) & ~v & 0x8080808080808080u) != 0;
+}
+
+// Copies len bytes (1 to annotation_line_max) and tells whether one of
+// them is zero: a word at a time, the last word ending with the last byte
+// (it may overlap the one before), and texts of under eight bytes, most
+// of them, in two words of four or byte by byte. No byte past len is read.
+inline bool copy_words(char *to, const uint8_t *data, uint32_t len)
+{
+    if (len < 4) {
+        bool zero = false;
+        for (uint32_t i = 0; i < len; ++i) {
+            to[i] = static_cast<char>(data[i]);
+            zero |= data[i] == 0;
+        }
+        return zero;
+    }
+    if (len < 8) {
+        uint32_t first, last;
+        std::memcpy(&first, data, 4);
+        std::memcpy(&last, data + len - 4, 4);
+        std::memcpy(to, &first, 4);
+        std::memcpy(to + len - 4, &last, 4);
+        return has_zero_byte((static_cast<uint64_t>(first) << 32) | last);
+    }
+    bool zero = false;
+    uint64_t word;
+    for (uint32_t i = 0; i + 8 < len; i += 8) {
+        std::memcpy(&word, data + i, 8);
+        std::memcpy(to + i, &word, 8);
+        zero |= has_zero_byte(word);
+    }
+    std::memcpy(&word, data + len - 8, 8);
+    std::memcpy(to + len - 8, &word, 8);
+    return zero || has_zero_byte(word);
+}
+
 // The data bytes as they are shown: a zero byte would end the stored line
 // early.
 void copy_text(char *to, const uint8_t *data, uint32_t len)
 {
-    for (uint32_t i = 0; i < len; ++i) to[i] = data[i] ? static_cast<char>(data[i]) : '_';
+    if (!copy_words(to, data, len)) return;
+    for (uint32_t i = 0; i < len; ++i)
+        if (to[i] == 0) to[i] = '_';
 }
 
 // Fills a line with up to the rest of its room of data, stores it, and

@@ -3,10 +3,13 @@
 #include "annotate/listing_sink.h"
 #include "support/finish_file.h"
 #include "support/midi_builder.h"
+#include "support/scan_listing.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -83,6 +86,48 @@ TEST(ListingSink, FinishesTheWholeListing)
         EXPECT_EQ(finished_output(c.file, *sink, c.name), c.listing)
             << c.what << "\n" << hex_dump(c.file);
     }
+}
+
+
+// The lines of a lyric as the listing prints them in track 0 untimed: the
+// first takes 66 bytes after its head and label, each line after it 70
+// after an indent of five; every zero byte is shown as '_'.
+std::string expected_lyric_lines(std::string text)
+{
+    for (char &c : text)
+        if (c == 0) c = '_';
+    std::string out = "   0 Lyri: " + text.substr(0, 66) + "\n";
+    for (size_t at = 66; at < text.size(); at += 70) out += "       " + text.substr(at, 70) + "\n";
+    return out;
+}
+
+TEST(ListingSink, TextsOfEveryLengthWithZeroBytesAnywhere)
+{
+    // Texts are copied a word at a time, in words that may overlap, so the
+    // lengths around each word size and the zero bytes at their edges are
+    // where a copy goes wrong; the other bytes have their high bit set, or
+    // are 1, which a test for zero bytes could take for zero.
+    std::mt19937 random(2026);
+    for (size_t len = 1; len <= 150; ++len) {
+        std::string text(len, 'x');
+        for (char &c : text) c = "\x01\x7f\x80\xff" "ab"[random() % 6];
+        const size_t zero_at[] = {len, 0, 3, 4, 7, 8, 15, 16, len / 2, len - 1};
+        for (size_t at : zero_at) {
+            std::string with_zero = text;
+            if (at < len) with_zero[at] = 0;
+            listing_settings settings;
+            settings.text[5] = true;
+            const bytes file = midi::smf(0, 96, {midi::text(0, 5, with_zero) + end_of_track()});
+            EXPECT_EQ(scan_listing(file, settings).lines, expected_lyric_lines(with_zero))
+                << "length " << len << ", zero byte at " << at;
+        }
+    }
+    listing_settings settings;
+    settings.text[5] = true;
+    const std::string zeros(9, '\0');
+    EXPECT_EQ(scan_listing(midi::smf(0, 96, {midi::text(0, 5, zeros) + end_of_track()}), settings)
+                  .lines,
+              "   0 Lyri: _________\n");
 }
 
 } // namespace
