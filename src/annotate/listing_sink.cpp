@@ -34,3 +34,16 @@ bool listing_sink::finish(const smf::scan_result &scan, const found_file &file, 
     if (settings.drums) append_drum_report(drums, out);
     return true;
 }
+
+bool plain_listing_sink::finish(const smf::scan_result &scan, const found_file &file,
+                                file_output &out)
+{
+    return append_listing_line(file, scan, terminal, out);
+}
+
+bool shows_lines(const listing_settings &settings)
+{
+    for (bool text : settings.text)
+        if (text) return true;
+    return settings.instruments || settings.drums;
+}

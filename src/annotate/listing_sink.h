@@ -43,4 +43,19 @@ struct listing_sink {
     bool finish(const smf::scan_result &scan, const found_file &file, file_output &out);
 };
 
+// The listing of a run that shows no annotation lines: the listing line
+// alone, which the scan's result makes. The decoder reports it nothing,
+// so that it passes over the events with the fewest steps.
+struct plain_listing_sink {
+    static constexpr unsigned events = 0;
+
+    bool terminal = false;       // standard output is a terminal
+
+    void start(file_output &) {}
+    bool finish(const smf::scan_result &scan, const found_file &file, file_output &out);
+};
+
+// True when the settings ask for no annotation line and no drum report.
+bool shows_lines(const listing_settings &settings);
+
 #endif

@@ -12,6 +12,7 @@ namespace {
 
 // Why a sink's finish could not keep what the file shows.
 int loss_of(const listing_sink &) { return ENOMEM; }
+int loss_of(const plain_listing_sink &) { return ENOMEM; }
 int loss_of(const duplicate_notes_sink &) { return ENOMEM; }
 int loss_of(const duplicate_bytes_sink &) { return ENOMEM; }
 int loss_of(const record_sink &sink) { return sink.lost ? sink.lost : ENOMEM; }
@@ -212,5 +213,9 @@ void scan_opened(const run_settings &settings, file_task &task, input_handle fil
         return show_file(settings, task, w.notes, file);
     if (settings.options.duplicates == duplicates_key::bytes)
         return show_file(settings, task, w.bytes, file);
+    if (!shows_lines(settings.listing)) {
+        w.plain.terminal = settings.listing.terminal;
+        return show_file(settings, task, w.plain, file);
+    }
     show_file(settings, task, w.listing, file);
 }

@@ -44,6 +44,7 @@ struct run_settings {
 struct scan_workspace {
     smf::scan_state scan;
     listing_sink listing;
+    plain_listing_sink plain;   // the listing when it shows no lines
     record_sink record;
     csv_sink csv;
     duplicate_notes_sink notes;

@@ -3,6 +3,7 @@
 #include "annotate/listing_sink.h"
 #include "support/finish_file.h"
 #include "support/midi_builder.h"
+#include "support/rich_files.h"
 #include "support/scan_listing.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -88,6 +90,35 @@ TEST(ListingSink, FinishesTheWholeListing)
     }
 }
 
+TEST(ListingSink, ThePlainListingIsTheListingWithoutLines)
+{
+    // A run that shows no lines scans with a sink that the decoder reports
+    // nothing to; its listing line must be the one the full sink makes:
+    // for every rich file, whole and cut short at each track and inside
+    // it, and by the terminal rule.
+    EXPECT_FALSE(shows_lines(with("tT")));
+    for (const char *letters : {"1", "7", "i", "d"}) EXPECT_TRUE(shows_lines(with(letters))) << letters;
+    std::unique_ptr<listing_sink> full(new listing_sink);
+    plain_listing_sink plain;
+    for (const midi::rich_file &f : midi::all_rich_files()) {
+        std::vector<size_t> cuts = {f.data.size(), 0, 13, f.data.size() / 2, f.data.size() - 1};
+        for (size_t start : f.track_starts) cuts.insert(cuts.end(), {start, start + 9, start + 20});
+        for (bool terminal : {false, true}) {
+            full->settings = with(terminal ? "tT" : "t");
+            plain.terminal = terminal;
+            for (size_t cut : cuts) {
+                const std::string data = f.data.substr(0, cut);
+                EXPECT_EQ(finished_output(data, plain, f.name), finished_output(data, *full, f.name))
+                    << f.name << " cut at " << cut << (terminal ? ", terminal" : "");
+            }
+        }
+    }
+    const bytes control = midi::smf(0, 500, {name(0, "a\tb") + end_of_track()});
+    full->settings = with("T");
+    plain.terminal = true;
+    EXPECT_EQ(finished_output(control, plain), finished_output(control, *full));
+    EXPECT_EQ(finished_output(control, plain), "T        MID                   33 0  1  0:00 a?b\n");
+}
 
 // The lines of a lyric as the listing prints them in track 0 untimed: the
 // first takes 66 bytes after its head and label, each line after it 70
