@@ -14,11 +14,6 @@ void listing_sink::start(file_output &out)
     clear_drum_usage(drums);
 }
 
-void listing_sink::on_text(const smf::text_event &e)
-{
-    if (settings.text[e.type] && e.len != 0) append_text_lines(lines, e);
-}
-
 void listing_sink::on_program(const smf::program_event &e)
 {
     if (!settings.instruments) return;

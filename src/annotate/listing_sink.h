@@ -7,6 +7,7 @@
 #define QUIVERN_ANNOTATE_LISTING_SINK_H
 
 #include "annotate/annotation.h"
+#include "annotate/text_lines.h"
 #include "gm/drum_kits.h"
 #include "output/file_output.h"
 #include "output/found_file.h"
@@ -34,7 +35,12 @@ struct listing_sink {
 
     // Starts a file: its lines go to out's body; no mark, the standard kit.
     void start(file_output &out);
-    void on_text(const smf::text_event &e);
+    // In the header, so that the decoder's loop tests the type itself and
+    // calls out only for a line to print.
+    void on_text(const smf::text_event &e)
+    {
+        if (settings.text[e.type] && e.len != 0) append_text_lines(lines, e);
+    }
     void on_program(const smf::program_event &e);
     void on_drum_note(uint8_t note) { mark_drum_note(drums, note); }
     // The listing line and the drum report. False when the listing line
