@@ -98,7 +98,8 @@ struct header_event {
 };
 
 // A text meta event (types 1 to 15). data holds len bytes (at most
-// meta_data_max) as the file has them, zero bytes included.
+// meta_data_max) as the file has them, zero bytes included; they may lie
+// in the reader's window, and last only until the call returns.
 struct text_event {
     uint8_t type;
     const unsigned char *data;

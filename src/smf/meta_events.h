@@ -16,12 +16,12 @@ inline bool names_file(const scan_state &s, uint8_t type)
 }
 
 template <class Sink>
-void text_meta(scan_state &s, Sink &sink, uint8_t type, uint32_t held)
+void text_meta(scan_state &s, Sink &sink, uint8_t type, const unsigned char *data, uint32_t held)
 {
     bool naming = names_file(s, type);
-    if (naming) capture_name(s.result, s.meta_data, held);
+    if (naming) capture_name(s.result, data, held);
     if constexpr ((Sink::events & want_text) != 0) {
-        text_event e{type, s.meta_data, held, s.track_index, 0, 0, naming};
+        text_event e{type, data, held, s.track_index, 0, 0, naming};
         e.tick = event_tick(s);
         e.time_usec = event_time<Sink>(s);
         sink.on_text(e);
@@ -50,13 +50,24 @@ bool meta_event(scan_state &s, Sink &sink)
     byte_reader &r = s.reader;
     uint8_t type = read_byte(r);
     const uint32_t len = read_varlen(r);
-    // All of the data is read; the first meta_data_max bytes are kept, and
-    // only the bytes the file holds count.
-    uint32_t held = read_bytes(r, len, s.meta_data, meta_data_max);
-    if (held > meta_data_max) held = meta_data_max;
-    s.meta_data[held] = 0;
-    if (type >= 0x01 && type <= 0x0F) {
-        text_meta(s, sink, type, held);
+    const bool text = type >= 0x01 && type <= 0x0F;
+    const unsigned char *data = s.meta_data;
+    uint32_t held;
+    if (text && len <= meta_data_max && len <= window_left(r)) {
+        // A text that lies whole in the window, as nearly every one does,
+        // goes to the sink from there, without a copy.
+        data = window_next(r);
+        window_take(r, len);
+        held = len;
+    } else {
+        // All of the data is read; the first meta_data_max bytes are kept,
+        // and only the bytes the file holds count.
+        held = read_bytes(r, len, s.meta_data, meta_data_max);
+        if (held > meta_data_max) held = meta_data_max;
+        s.meta_data[held] = 0;
+    }
+    if (text) {
+        text_meta(s, sink, type, data, held);
     } else if (type == meta_end_of_track) {
         return false;
     } else {
