@@ -78,7 +78,7 @@ inline bool copy_words(char *to, const uint8_t *data, uint32_t len)
 
 // The data bytes as they are shown: a zero byte would end the stored line
 // early.
-void copy_text(char *to, const uint8_t *data, uint32_t len)
+inline void copy_text(char *to, const uint8_t *data, uint32_t len)
 {
     if (!copy_words(to, data, len)) return;
     for (uint32_t i = 0; i < len; ++i)
@@ -113,6 +113,39 @@ void append_continuation_lines(annotation_output &out, const uint8_t *data, uint
     }
 }
 
+// The longest text that always fits on a first line: after the longest
+// head and the label.
+const uint32_t short_text_max = annotation_line_max - line_head_max - label_length;
+
+// A text of at most short_text_max bytes, its line made in place at `at`,
+// where the body has room for the longest line: nearly every text.
+inline void append_short_line(file_output &to, annotation_output &out, const smf::text_event &e,
+                              char *at)
+{
+    at[0] = ' ';
+    at[1] = ' ';
+    const int n = begin_first_line(at + 2, out, e);
+    copy_text(at + 2 + n, e.data, e.len);
+    const size_t len = static_cast<size_t>(n) + e.len;
+    if (out.terminal) make_shown(at + 2, len);
+    at[len + 2] = '\n';
+    commit_body(to, len + 3);
+}
+
+// Any other text: made in a spare buffer when the body has no room, and
+// wrapped over as many lines as it takes.
+void append_long_lines(annotation_output &out, const smf::text_event &e)
+{
+    // Kept apart from out: the bytes of a line may alias anything.
+    file_output &to = *out.to;
+    const bool terminal = out.terminal;
+    char spare[printed_line_max];
+    char *at = start_line(to, spare);
+    int n = begin_first_line(at + 2, out, e);
+    uint32_t take = end_text_line(to, terminal, at, spare, n, e.data, e.len);
+    if (take < e.len) append_continuation_lines(out, e.data + take, e.len - take);
+}
+
 } // namespace
 
 // Bytes go out unchanged, control bytes included, but for zero bytes; a
@@ -122,12 +155,8 @@ void append_continuation_lines(annotation_output &out, const uint8_t *data, uint
 void append_text_lines(annotation_output &out, const smf::text_event &e)
 {
     if (e.len == 0) return;
-    // Kept apart from out: the bytes of a line may alias anything.
     file_output &to = *out.to;
-    const bool terminal = out.terminal;
-    char spare[printed_line_max];
-    char *at = start_line(to, spare);
-    int n = begin_first_line(at + 2, out, e);
-    uint32_t take = end_text_line(to, terminal, at, spare, n, e.data, e.len);
-    if (take < e.len) append_continuation_lines(out, e.data + take, e.len - take);
+    char *at = body_room(to, printed_line_max);
+    if (at && e.len <= short_text_max) return append_short_line(to, out, e, at);
+    append_long_lines(out, e);
 }

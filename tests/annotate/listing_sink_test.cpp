@@ -51,6 +51,10 @@ TEST(ListingSink, FinishesTheWholeListing)
     // A lyric with a control byte and a zero byte, and one long enough for
     // a second line, a control byte at each end.
     const bytes controls = midi::smf(0, 500, {text(0, 5, bytes("a\tb\0c", 5)) + end_of_track()});
+    // Two lyrics: the first line of a file is made before its output has
+    // a block, the next in the block itself.
+    const bytes two_controls =
+        midi::smf(0, 500, {text(0, 5, "a\tb") + text(0, 5, "c\x01" "d") + end_of_track()});
     const std::string wrapped = "\x01" + std::string(68, 'y') + "\x7f";
     const bytes long_lyric = midi::smf(0, 500, {text(0, 5, wrapped) + end_of_track()});
     const listing_case cases[] = {
@@ -76,6 +80,8 @@ TEST(ListingSink, FinishesTheWholeListing)
          "C        MID                   35 0  1  0:00 \n   0 Lyri: a\tb_c\n"},
         {"annotation lines by the terminal rule", "C.MID", controls, "5T",
          "C        MID                   35 0  1  0:00 \n   0 Lyri: a?b_c\n"},
+        {"the lines after the first by the terminal rule", "C.MID", two_controls, "5T",
+         "C        MID                   40 0  1  0:00 \n   0 Lyri: a?b\n   0 Lyri: c?d\n"},
         {"a second line by the terminal rule too", "W.MID", long_lyric, "5T",
          "W        MID                  100 0  1  0:00 \n   0 Lyri: ?" + std::string(65, 'y') +
              "\n       yyy?\n"},
