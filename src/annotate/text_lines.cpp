@@ -126,10 +126,8 @@ inline void append_short_line(file_output &to, annotation_output &out, const smf
     at[1] = ' ';
     const int n = begin_first_line(at + 2, out, e);
     copy_text(at + 2 + n, e.data, e.len);
-    const size_t len = static_cast<size_t>(n) + e.len;
-    if (out.terminal) make_shown(at + 2, len);
-    at[len + 2] = '\n';
-    commit_body(to, len + 3);
+    // No spare buffer: the line is in the body already.
+    end_line(to, out.terminal, at, nullptr, static_cast<size_t>(n) + e.len);
 }
 
 // Any other text: made in a spare buffer when the body has no room, and
