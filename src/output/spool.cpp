@@ -14,6 +14,29 @@ const size_t first_block_size = 16384;
 // No limit to the block but memory: where its bytes cannot leave it.
 const size_t unbounded = SIZE_MAX / 4;
 
+// The most bytes given to a stream in one write. The system's page cache
+// takes a write's new pages in pieces as large as the write allows (Linux
+// gives a write of 2 MiB or more folios of 2 MiB), and on a virtual
+// machine such a piece may come from memory the host has taken back: a
+// 12 MiB temporary file written 4 MiB at a time took 45 to 75 ms there,
+// written 1 MiB or 512 KiB at a time 3 to 5 ms. A smaller write costs a
+// system call a piece, nothing beside the bytes it carries.
+const size_t write_piece = 524288;
+
+// Writes len bytes to `to`, write_piece bytes at a time: the bytes that
+// went, all of them unless a write fell short.
+size_t write_in_pieces(FILE *to, const char *data, size_t len)
+{
+    size_t done = 0;
+    while (done < len) {
+        const size_t piece = len - done < write_piece ? len - done : write_piece;
+        const size_t wrote = std::fwrite(data + done, 1, piece, to);
+        done += wrote;
+        if (wrote != piece) break;
+    }
+    return done;
+}
+
 // Makes the block hold at least needed bytes (at most limit, which needed
 // does not pass), unless memory for it was refused too often already.
 // Within the budget a block that outgrows its first size takes the whole
@@ -40,10 +63,11 @@ bool grow_block(spool &s, size_t needed, size_t limit)
     return true;
 }
 
-// Adds len bytes to the end of the temporary file, opening it first. After
-// a failed write the file keeps what came before, and nothing more is
-// written to it for this file: the failed write may have left part of its
-// bytes behind, past spill_size.
+// Adds len bytes to the end of the temporary file, opening it first, in
+// writes of at most write_piece bytes. After a failed write the file keeps
+// what came before, and nothing more is written to it for this file: the
+// failed write, and those of the same bytes before it, may have left part
+// of them behind, past spill_size.
 bool spill_bytes(spool &s, const char *data, size_t len)
 {
     if (s.spill_failed) return false;
@@ -60,7 +84,7 @@ bool spill_bytes(spool &s, const char *data, size_t len)
         std::setvbuf(s.spill, nullptr, _IONBF, 0);
     }
     // A stream may take the bytes and only mark the failure.
-    if (std::fwrite(data, 1, len, s.spill) != len || std::ferror(s.spill)) {
+    if (write_in_pieces(s.spill, data, len) != len || std::ferror(s.spill)) {
         s.spill_failed = true;
         return false;
     }
@@ -105,7 +129,7 @@ int write_bytes(FILE *to, const char *data, size_t len)
 {
     if (len == 0) return 0;
     errno = 0;
-    if (std::fwrite(data, 1, len, to) == len) return 0;
+    if (write_in_pieces(to, data, len) == len) return 0;
     return errno ? errno : EIO;
 }
 

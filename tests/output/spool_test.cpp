@@ -65,6 +65,8 @@ TEST(Spool, EveryPieceComesBackOnceAndInOrder)
         {"nothing stored", 64, 0, false},
         {"all in memory", 1 << 20, 500, false},
         {"past a small budget", 64, 500, true},
+        // Each block that moves to the file goes in several writes.
+        {"past a budget of several writes", 3 << 20, 1000000, true},
     };
     for (const budget_case &c : cases) {
         spool s;
@@ -112,6 +114,54 @@ TEST(Spool, ThroughAStreamNothingWaitsButTheBlock)
     EXPECT_EQ(stream_text(through.get()), expected);
     EXPECT_EQ(spool_end_through(s), 0);
     EXPECT_EQ(s.through_size, 0u);
+}
+
+// A temporary file of room for 1 MiB less a byte (a memory stream keeps
+// one for a terminator): the first block of 3 MiB to move there fails in
+// its second write, after the first went.
+FILE *one_mib_file(void *buffer)
+{
+    return fmemopen(buffer, 1 << 20, "w+");
+}
+
+// A block whose later writes to the temporary file fail stays in memory
+// whole: the bytes of its earlier writes, left in the file, are not read
+// back as well.
+TEST(Spool, ABlockThatFailsInItsLastWritesIsKeptWhole)
+{
+    std::string file(1 << 20, '\0');
+    spool s;
+    s.budget = 3 << 20;
+    s.open_spill = one_mib_file;
+    s.open_spill_context = &file[0];
+    std::string expected;
+    for (int i = 0; expected.size() < (4u << 20); ++i) {
+        ASSERT_TRUE(store(s, i)) << i;
+        expected += piece(i);
+    }
+    ASSERT_NE(s.spill, nullptr);
+    EXPECT_TRUE(s.spill_failed);
+    EXPECT_EQ(s.spill_size, 0u);
+    EXPECT_EQ(file.substr(0, 8), expected.substr(0, 8));   // the first writes went
+    read_back got = read_all(s);
+    EXPECT_TRUE(got.bytes == expected) << got.bytes.size() << " bytes of " << expected.size();
+    EXPECT_EQ(got.error, 0);
+}
+
+// Bytes written to a stream in one call, many times the largest write.
+TEST(Spool, WriteBytesWritesAllOrTellsWhy)
+{
+    std::string bytes;
+    for (int i = 0; bytes.size() < (3u << 20); ++i) bytes += piece(i);
+    stream_ptr to = temporary_stream();
+    ASSERT_NE(to, nullptr);
+    ASSERT_EQ(write_bytes(to.get(), bytes.data(), bytes.size()), 0);
+    EXPECT_TRUE(stream_text(to.get()) == bytes);
+    // Room for a part of them only: the write that falls short is told.
+    std::string room(1 << 20, '\0');
+    stream_ptr small(fmemopen(&room[0], room.size(), "w"), std::fclose);
+    ASSERT_NE(small, nullptr);
+    EXPECT_NE(write_bytes(small.get(), bytes.data(), bytes.size()), 0);
 }
 
 } // namespace
