@@ -15,12 +15,13 @@ const size_t first_block_size = 16384;
 const size_t unbounded = SIZE_MAX / 4;
 
 // The most bytes given to a stream in one write. The system's page cache
-// takes a write's new pages in pieces as large as the write allows (Linux
-// gives a write of 2 MiB or more folios of 2 MiB), and on a virtual
-// machine such a piece may come from memory the host has taken back: a
-// 12 MiB temporary file written 4 MiB at a time took 45 to 75 ms there,
-// written 1 MiB or 512 KiB at a time 3 to 5 ms. A smaller write costs a
-// system call a piece, nothing beside the bytes it carries.
+// takes a write's new pages in pieces as large as the write allows (on
+// Linux a write of 4 MiB to a new file took folios of 2 MiB, one of 1 MiB
+// folios of 1 MiB), and on a virtual machine such a large piece may come
+// from memory the host has taken back: a 12 MiB temporary file written
+// 4 MiB at a time took 45 to 75 ms there, written 1 MiB or 512 KiB at a
+// time 3 to 5 ms. A smaller write costs a system call a piece, nothing
+// beside the bytes it carries.
 const size_t write_piece = 524288;
 
 // Writes len bytes to `to`, write_piece bytes at a time: the bytes that
