@@ -104,11 +104,10 @@ void append_long_lines(annotation_output &out, const smf::text_event &e);
 
 // Appends the lines of one text event of type 1 to 15 with at least one
 // data byte: the line head, the label, and the text wrapped at 75
-// characters, each zero byte shown as '_'.
-// Bytes go out unchanged, control bytes included, but for zero bytes; a
-// line breaks at the character count alone, always right after a data
-// byte. The head of a first line is shorter than a line, so each line
-// takes at least one byte.
+// characters. Bytes go out unchanged, control bytes included, but for
+// zero bytes, shown as '_'; a line breaks at the character count alone,
+// always right after a data byte. The head of a first line is shorter
+// than a line, so each line takes at least one byte.
 inline void append_text_lines(annotation_output &out, const smf::text_event &e)
 {
     if (e.len == 0) return;

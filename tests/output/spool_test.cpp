@@ -124,10 +124,10 @@ FILE *one_mib_file(void *buffer)
     return fmemopen(buffer, 1 << 20, "w+");
 }
 
-// A block whose later writes to the temporary file fail stays in memory
+// A block that fails in a later write to the temporary file stays in memory
 // whole: the bytes of its earlier writes, left in the file, are not read
 // back as well.
-TEST(Spool, ABlockThatFailsInItsLastWritesIsKeptWhole)
+TEST(Spool, ABlockThatFailsInALaterWriteIsKeptWhole)
 {
     std::string file(1 << 20, '\0');
     spool s;
